@@ -1,0 +1,74 @@
+#include "app/argument_map.hpp"
+
+#include <cstring>
+#include <limits>
+
+namespace kelmora {
+namespace {
+
+char classic_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string classic_lower(std::string text) {
+    for (char& c : text) c = classic_lower(c);
+    return text;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+void ArgumentMap::parse(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() < 2 || argument[0] != '-' || argument[1] != '-') continue;
+        const std::string body = argument.substr(2);
+        const std::size_t equals = body.find('=');
+        if (equals == std::string::npos) {
+            values_[classic_lower(body)] = "";
+        } else {
+            values_[classic_lower(body.substr(0, equals))] = body.substr(equals + 1);
+        }
+    }
+}
+
+std::string ArgumentMap::get(const std::string& key, const std::string& default_value) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? default_value : it->second;
+}
+
+bool ArgumentMap::has(const std::string& key) const {
+    return values_.count(key) != 0 || values_.count("no" + key) != 0;
+}
+
+int32_t ArgumentMap::get_int(const std::string& key, int32_t default_value) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return default_value;
+    const std::string& text = it->second;
+    std::size_t pos = 0;
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') return default_value;
+    int64_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return default_value;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+        return default_value;
+    }
+    return static_cast<int32_t>(value);
+}
+
+bool ArgumentMap::get_flag(const std::string& key, bool default_value) const {
+    if (values_.count("no" + key) != 0) return false;
+    auto it = values_.find(key);
+    if (it == values_.end()) return default_value;
+    return classic_lower(it->second) != "false";
+}
+
+}  // namespace kelmora
