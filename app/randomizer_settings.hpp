@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "app/settings_codes.hpp"
@@ -60,6 +61,14 @@ struct RandomizerSettings {
 
     // Throws RandomizerException with the first rule the record breaks.
     void validate() const;
+
+    // Fills the record from a permalink. Trims the text and removes its flag
+    // groups while reading, so the caller's string changes. Fields the
+    // permalink does not carry keep their values.
+    void apply_permalink(std::string& permalink);
+
+    // The permalink text of this record.
+    std::string to_permalink() const;
 };
 
 }  // namespace kelmora

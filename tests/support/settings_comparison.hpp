@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/randomizer_settings.hpp"
+
+namespace kelmora {
+
+// Expects every field of two settings records to be equal, one check per
+// field so a failure names the field.
+void expect_settings_equal(const RandomizerSettings& actual, const RandomizerSettings& expected);
+
+}  // namespace kelmora
