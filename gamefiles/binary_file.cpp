@@ -1,0 +1,46 @@
+#include "gamefiles/binary_file.hpp"
+
+#include <fstream>
+#include <limits>
+#include <utility>
+
+#include "app/randomizer_exception.hpp"
+
+namespace kelmora {
+
+namespace {
+
+const char* const kBytesPath = "./file.bin";
+
+}  // namespace
+
+BinaryFile::BinaryFile(std::string file_path) : path(std::move(file_path)) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RandomizerException("Could not open binary file '" + path + "'");
+    const auto read_error = [this] { return RandomizerException("Could not read binary file '" + path + "'"); };
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    // A folder or a special file reports no usable size; positions are 32-bit.
+    if (length < 0 || length > std::streamoff{std::numeric_limits<std::uint32_t>::max()}) throw read_error();
+    in.seekg(0, std::ios::beg);
+    resize(static_cast<std::size_t>(length));
+    in.read(reinterpret_cast<char*>(data()), static_cast<std::streamsize>(length));
+    if (in.gcount() != static_cast<std::streamsize>(length)) throw read_error();
+}
+
+BinaryFile::BinaryFile(ByteArray bytes) : ByteArray(std::move(bytes)), path(kBytesPath) {}
+
+BinaryFile::BinaryFile(const void* buffer, std::uint32_t length) : path(kBytesPath) {
+    add_string(buffer, length);
+}
+
+void BinaryFile::save(const std::string& path) {
+    const std::string message = "Could not output binary file at '" + path + "'";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw RandomizerException(message);
+    out.write(reinterpret_cast<const char*>(data()), static_cast<std::streamsize>(size()));
+    out.close();
+    if (!out) throw RandomizerException(message);
+}
+
+}  // namespace kelmora
