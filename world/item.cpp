@@ -1,0 +1,45 @@
+#include "world/item.hpp"
+
+#include "world/json_records.hpp"
+
+namespace kelmora {
+
+void Item::load_json(const nlohmann::ordered_json& json) {
+    for (const auto& [key, value] : json.items()) {
+        if (key == "name") {
+            name = value.get<std::string>();
+        } else if (key == "slot") {
+            slot = value.get<uint16_t>();
+        } else if (key == "tier") {
+            tier = value.get<uint16_t>();
+        } else if (key == "goldValue") {
+            goldValue = value.get<uint16_t>();
+        } else if (key == "maxQuantity") {
+            maxQuantity = value.get<uint8_t>();
+        } else if (key == "precious") {
+            precious = value.get<bool>();
+        } else {
+            throw_unknown_key(key, "Item");
+        }
+    }
+}
+
+nlohmann::ordered_json Item::to_json() const {
+    nlohmann::ordered_json json;
+    json["name"] = name;
+    json["slot"] = slot;
+    json["tier"] = tier;
+    json["maxQuantity"] = maxQuantity;
+    json["goldValue"] = goldValue;
+    if (precious) json["precious"] = true;
+    return json;
+}
+
+std::unique_ptr<Item> Item::create(uint8_t id, const nlohmann::ordered_json& json) {
+    auto item = std::make_unique<Item>();
+    item->id = id;
+    item->load_json(json);
+    return item;
+}
+
+}  // namespace kelmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kelmora {
+
+// One of the game's item kinds. Its id is its position in the item table.
+struct Item {
+    uint8_t id = 0;
+    std::string name;
+    uint8_t maxQuantity = 1;
+    uint16_t goldValue = 0;  // the price in shops and in the money simulation
+    uint16_t slot = 0;       // slot number in the game's item table
+    uint16_t tier = 0;       // rank within the slot; 64 marks the slot's upgrade item
+    bool precious = false;   // kept out of sources that forbid precious items
+
+    // Reads the keys "name", "slot", "tier", "goldValue", "maxQuantity" and
+    // "precious" into this item; absent keys leave their field alone.
+    void load_json(const nlohmann::ordered_json& json);
+
+    // "name", "slot", "tier", "maxQuantity", "goldValue", then "precious":
+    // true when the item is precious. The id is not written.
+    nlohmann::ordered_json to_json() const;
+
+    // A single item with the defaults and the given id, then the JSON read.
+    static std::unique_ptr<Item> create(uint8_t id, const nlohmann::ordered_json& json);
+};
+
+}  // namespace kelmora
