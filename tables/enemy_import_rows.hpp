@@ -1,0 +1,236 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tables/unknown_data.hpp"
+
+namespace kelmora {
+
+// Constant rows of the enemy import table, from which enemy_import_sets()
+// builds its sets. Enemy types and offsets are hexadecimal, map numbers and
+// sizes decimal.
+
+// The shape of one sprite block of a type, the same from every source map:
+// its sprite slot, its size and its quads. The quads lie back to back from
+// first_quad, 14 or 16 bytes apart, the last one 14 bytes before the end of
+// the block. quad_step is the distance between all of them where the block's
+// numbers leave no other choice; elsewhere the order of the steps is not
+// known and quad_step is UNKNOWN_QUAD_STEP. A type's rows are in record order.
+struct EnemyImportShapeRow {
+    uint16_t enemy_type;
+    uint16_t sprite_slot;
+    uint32_t block_size;
+    uint16_t quad_count;
+    uint32_t first_quad;
+    uint8_t quad_step;
+};
+
+inline constexpr std::array<EnemyImportShapeRow, 34> ENEMY_IMPORT_SHAPE_ROWS{{
+    {0x149, 0x49, 2316, 58, 0x56e, 16},
+    {0x149, 0x4a, 460, 10, 0x12e, 16},
+    {0x14f, 0x4f, 3580, 80, 0x92a, UNKNOWN_QUAD_STEP},
+    {0x152, 0x52, 4086, 219, 0x36e, UNKNOWN_QUAD_STEP},
+    {0x155, 0x55, 4828, 267, 0x3aa, UNKNOWN_QUAD_STEP},
+    {0x158, 0x58, 6182, 291, 0x7ca, UNKNOWN_QUAD_STEP},
+    {0x15b, 0x5b, 3844, 156, 0x5fa, UNKNOWN_QUAD_STEP},
+    {0x15e, 0x5e, 2368, 94, 0x39e, UNKNOWN_QUAD_STEP},
+    {0x15e, 0x5f, 964, 21, 0x276, 16},
+    {0x164, 0x64, 2316, 76, 0x476, UNKNOWN_QUAD_STEP},
+    {0x164, 0x65, 476, 11, 0x12e, 16},
+    {0x16a, 0x6a, 6136, 289, 0x782, UNKNOWN_QUAD_STEP},
+    {0x173, 0x73, 3570, 122, 0x6be, UNKNOWN_QUAD_STEP},
+    {0x179, 0x79, 3256, 144, 0x452, UNKNOWN_QUAD_STEP},
+    {0x182, 0x82, 3176, 132, 0x4ba, UNKNOWN_QUAD_STEP},
+    {0x191, 0x91, 5202, 219, 0x78a, UNKNOWN_QUAD_STEP},
+    {0x19a, 0x9a, 2736, 97, 0x4c2, UNKNOWN_QUAD_STEP},
+    {0x19a, 0x9b, 594, 17, 0x14e, UNKNOWN_QUAD_STEP},
+    {0x1a9, 0xa9, 3812, 173, 0x4ce, UNKNOWN_QUAD_STEP},
+    {0x1ac, 0xac, 2608, 59, 0x6aa, UNKNOWN_QUAD_STEP},
+    {0x1af, 0xaf, 1972, 88, 0x286, UNKNOWN_QUAD_STEP},
+    {0x1af, 0xb0, 614, 15, 0x182, UNKNOWN_QUAD_STEP},
+    {0x1b5, 0xb5, 5916, 291, 0x682, UNKNOWN_QUAD_STEP},
+    {0x1b8, 0xb8, 7022, 365, 0x692, UNKNOWN_QUAD_STEP},
+    {0x1b9, 0xb9, 5916, 291, 0x682, UNKNOWN_QUAD_STEP},
+    {0x1bb, 0xbb, 1572, 20, 0x4e6, 16},
+    {0x1bb, 0xbc, 612, 18, 0x156, UNKNOWN_QUAD_STEP},
+    {0x1c1, 0xc1, 4210, 214, 0x41a, UNKNOWN_QUAD_STEP},
+    {0x1c6, 0xc6, 3812, 173, 0x4ce, UNKNOWN_QUAD_STEP},
+    {0x1c7, 0xc7, 2036, 41, 0x566, 16},
+    {0x1cd, 0xcd, 1654, 36, 0x456, UNKNOWN_QUAD_STEP},
+    {0x1cd, 0xce, 444, 5, 0x16e, 16},
+    {0x1d9, 0xd9, 3812, 183, 0x47a, UNKNOWN_QUAD_STEP},
+    {0x1d9, 0xda, 1932, 77, 0x326, UNKNOWN_QUAD_STEP},
+}};
+
+// The source maps of each type with the texture page (as a page set) that the
+// type's graphics take there; by type, then by source map.
+struct EnemyImportKeyRow {
+    uint16_t enemy_type;
+    uint16_t source_map;
+    uint8_t page_mask;
+};
+
+inline constexpr std::array<EnemyImportKeyRow, 119> ENEMY_IMPORT_KEY_ROWS{{
+    {0x149, 9, 0x01}, {0x149, 13, 0x02}, {0x149, 22, 0x08}, {0x149, 41, 0x10}, {0x149, 61, 0x04}, {0x149, 85, 0x01}, {0x149, 101, 0x02}, {0x149, 124, 0x02}, {0x149, 125, 0x01}, {0x149, 141, 0x01}, {0x149, 445, 0x01},
+    {0x14f, 7, 0x08}, {0x14f, 12, 0x08}, {0x14f, 14, 0x02}, {0x14f, 24, 0x04}, {0x14f, 40, 0x02}, {0x14f, 63, 0x01}, {0x14f, 67, 0x01}, {0x14f, 87, 0x10}, {0x14f, 116, 0x01}, {0x14f, 117, 0x02}, {0x14f, 144, 0x02},
+    {0x152, 4, 0x02}, {0x152, 5, 0x02}, {0x152, 18, 0x02}, {0x152, 19, 0x04}, {0x152, 119, 0x02}, {0x152, 121, 0x02}, {0x152, 450, 0x02},
+    {0x155, 3, 0x04}, {0x155, 7, 0x04}, {0x155, 11, 0x02}, {0x155, 15, 0x08}, {0x155, 48, 0x02}, {0x155, 69, 0x08}, {0x155, 75, 0x08}, {0x155, 119, 0x04}, {0x155, 120, 0x02},
+    {0x158, 3, 0x01},
+    {0x15b, 2, 0x02}, {0x15b, 15, 0x02}, {0x15b, 61, 0x10}, {0x15b, 64, 0x04}, {0x15b, 114, 0x04}, {0x15b, 151, 0x04}, {0x15b, 383, 0x02}, {0x15b, 386, 0x04},
+    {0x15e, 151, 0x08}, {0x15e, 383, 0x01}, {0x15e, 386, 0x08},
+    {0x164, 2, 0x08}, {0x164, 114, 0x02}, {0x164, 151, 0x02}, {0x164, 386, 0x10},
+    {0x16a, 16, 0x08}, {0x16a, 84, 0x02}, {0x16a, 158, 0x02}, {0x16a, 411, 0x02},
+    {0x173, 84, 0x04}, {0x173, 411, 0x04},
+    {0x179, 38, 0x01}, {0x179, 40, 0x04}, {0x179, 78, 0x04}, {0x179, 426, 0x04},
+    {0x182, 38, 0x01}, {0x182, 40, 0x04}, {0x182, 426, 0x04},
+    {0x191, 86, 0x04}, {0x191, 101, 0x04}, {0x191, 105, 0x02}, {0x191, 426, 0x01}, {0x191, 429, 0x04},
+    {0x19a, 18, 0x01}, {0x19a, 19, 0x01}, {0x19a, 26, 0x02}, {0x19a, 28, 0x02}, {0x19a, 32, 0x01}, {0x19a, 33, 0x04}, {0x19a, 51, 0x02}, {0x19a, 450, 0x01},
+    {0x1a9, 27, 0x08}, {0x1a9, 33, 0x02},
+    {0x1ac, 351, 0x08}, {0x1ac, 353, 0x04},
+    {0x1af, 16, 0x10}, {0x1af, 70, 0x04}, {0x1af, 72, 0x02},
+    {0x1b5, 3, 0x02}, {0x1b5, 8, 0x04}, {0x1b5, 12, 0x10}, {0x1b5, 52, 0x04}, {0x1b5, 58, 0x02}, {0x1b5, 63, 0x02}, {0x1b5, 70, 0x08}, {0x1b5, 75, 0x04}, {0x1b5, 89, 0x02},
+    {0x1b8, 100, 0x04}, {0x1b8, 101, 0x08}, {0x1b8, 125, 0x10}, {0x1b8, 128, 0x04},
+    {0x1b9, 443, 0x04}, {0x1b9, 446, 0x04},
+    {0x1bb, 2, 0x10}, {0x1bb, 383, 0x08}, {0x1bb, 386, 0x01},
+    {0x1c1, 22, 0x10}, {0x1c1, 24, 0x08}, {0x1c1, 41, 0x04},
+    {0x1c6, 343, 0x04}, {0x1c6, 345, 0x02},
+    {0x1c7, 12, 0x04}, {0x1c7, 14, 0x04}, {0x1c7, 32, 0x02},
+    {0x1cd, 4, 0x01}, {0x1cd, 13, 0x04},
+    {0x1d9, 59, 0x02}, {0x1d9, 444, 0x01}, {0x1d9, 445, 0x08}, {0x1d9, 448, 0x08},
+}};
+
+// The sprite blocks of each type in each source map, in record order: where
+// the block begins in section 3 of the source map and the check word of its
+// stock bytes. The check words are not known; they are marked
+// UNKNOWN_CHECK_WORD.
+struct EnemyImportBlockRow {
+    uint16_t enemy_type;
+    uint16_t source_map;
+    uint32_t block_offset;
+    uint32_t stock_check;
+};
+
+inline constexpr std::array<EnemyImportBlockRow, 157> ENEMY_IMPORT_BLOCK_ROWS{{
+    {0x149, 9, 0x830, UNKNOWN_CHECK_WORD}, {0x149, 9, 0x113c, UNKNOWN_CHECK_WORD},
+    {0x149, 13, 0x262c, UNKNOWN_CHECK_WORD}, {0x149, 13, 0x2f38, UNKNOWN_CHECK_WORD},
+    {0x149, 22, 0x2e98, UNKNOWN_CHECK_WORD}, {0x149, 22, 0x37a4, UNKNOWN_CHECK_WORD},
+    {0x149, 41, 0x24a8, UNKNOWN_CHECK_WORD}, {0x149, 41, 0x2db4, UNKNOWN_CHECK_WORD},
+    {0x149, 61, 0x2570, UNKNOWN_CHECK_WORD}, {0x149, 61, 0x2e7c, UNKNOWN_CHECK_WORD},
+    {0x149, 85, 0x70c, UNKNOWN_CHECK_WORD}, {0x149, 85, 0x1018, UNKNOWN_CHECK_WORD},
+    {0x149, 101, 0xff4, UNKNOWN_CHECK_WORD}, {0x149, 101, 0x1900, UNKNOWN_CHECK_WORD},
+    {0x149, 124, 0x16b4, UNKNOWN_CHECK_WORD}, {0x149, 124, 0x1fc0, UNKNOWN_CHECK_WORD},
+    {0x149, 125, 0x1ce8, UNKNOWN_CHECK_WORD}, {0x149, 125, 0x25f4, UNKNOWN_CHECK_WORD},
+    {0x149, 141, 0xb64, UNKNOWN_CHECK_WORD}, {0x149, 141, 0x1470, UNKNOWN_CHECK_WORD},
+    {0x149, 445, 0x1c34, UNKNOWN_CHECK_WORD}, {0x149, 445, 0x2540, UNKNOWN_CHECK_WORD},
+    {0x14f, 7, 0x22d4, UNKNOWN_CHECK_WORD},
+    {0x14f, 12, 0x17d4, UNKNOWN_CHECK_WORD},
+    {0x14f, 14, 0xb04, UNKNOWN_CHECK_WORD},
+    {0x14f, 24, 0x14c4, UNKNOWN_CHECK_WORD},
+    {0x14f, 40, 0x1cbc, UNKNOWN_CHECK_WORD},
+    {0x14f, 63, 0x1b08, UNKNOWN_CHECK_WORD},
+    {0x14f, 67, 0x16a4, UNKNOWN_CHECK_WORD},
+    {0x14f, 87, 0x2180, UNKNOWN_CHECK_WORD},
+    {0x14f, 116, 0x1bd4, UNKNOWN_CHECK_WORD},
+    {0x14f, 117, 0x2888, UNKNOWN_CHECK_WORD},
+    {0x14f, 144, 0x2be8, UNKNOWN_CHECK_WORD},
+    {0x152, 4, 0xd28, UNKNOWN_CHECK_WORD},
+    {0x152, 5, 0xc84, UNKNOWN_CHECK_WORD},
+    {0x152, 18, 0x704, UNKNOWN_CHECK_WORD},
+    {0x152, 19, 0xeb8, UNKNOWN_CHECK_WORD},
+    {0x152, 119, 0xd3c, UNKNOWN_CHECK_WORD},
+    {0x152, 121, 0xd1c, UNKNOWN_CHECK_WORD},
+    {0x152, 450, 0x704, UNKNOWN_CHECK_WORD},
+    {0x155, 3, 0x874, UNKNOWN_CHECK_WORD},
+    {0x155, 7, 0x30d0, UNKNOWN_CHECK_WORD},
+    {0x155, 11, 0x2364, UNKNOWN_CHECK_WORD},
+    {0x155, 15, 0xc1c, UNKNOWN_CHECK_WORD},
+    {0x155, 48, 0x14b4, UNKNOWN_CHECK_WORD},
+    {0x155, 69, 0x19b8, UNKNOWN_CHECK_WORD},
+    {0x155, 75, 0x1754, UNKNOWN_CHECK_WORD},
+    {0x155, 119, 0x1d34, UNKNOWN_CHECK_WORD},
+    {0x155, 120, 0x1b40, UNKNOWN_CHECK_WORD},
+    {0x158, 3, 0x1b50, UNKNOWN_CHECK_WORD},
+    {0x15b, 2, 0x1960, UNKNOWN_CHECK_WORD},
+    {0x15b, 15, 0x1ef8, UNKNOWN_CHECK_WORD},
+    {0x15b, 61, 0x3048, UNKNOWN_CHECK_WORD},
+    {0x15b, 64, 0x25b4, UNKNOWN_CHECK_WORD},
+    {0x15b, 114, 0x13d4, UNKNOWN_CHECK_WORD},
+    {0x15b, 151, 0x19a8, UNKNOWN_CHECK_WORD},
+    {0x15b, 383, 0x1f90, UNKNOWN_CHECK_WORD},
+    {0x15b, 386, 0x1430, UNKNOWN_CHECK_WORD},
+    {0x15e, 151, 0x28ac, UNKNOWN_CHECK_WORD}, {0x15e, 151, 0x31ec, UNKNOWN_CHECK_WORD},
+    {0x15e, 383, 0x2e94, UNKNOWN_CHECK_WORD}, {0x15e, 383, 0x37d4, UNKNOWN_CHECK_WORD},
+    {0x15e, 386, 0x2334, UNKNOWN_CHECK_WORD}, {0x15e, 386, 0x2c74, UNKNOWN_CHECK_WORD},
+    {0x164, 2, 0x2864, UNKNOWN_CHECK_WORD}, {0x164, 2, 0x3170, UNKNOWN_CHECK_WORD},
+    {0x164, 114, 0x22d8, UNKNOWN_CHECK_WORD}, {0x164, 114, 0x2be4, UNKNOWN_CHECK_WORD},
+    {0x164, 151, 0x35b0, UNKNOWN_CHECK_WORD}, {0x164, 151, 0x3ebc, UNKNOWN_CHECK_WORD},
+    {0x164, 386, 0x3038, UNKNOWN_CHECK_WORD}, {0x164, 386, 0x3944, UNKNOWN_CHECK_WORD},
+    {0x16a, 16, 0x16bc, UNKNOWN_CHECK_WORD},
+    {0x16a, 84, 0x486c, UNKNOWN_CHECK_WORD},
+    {0x16a, 158, 0x1624, UNKNOWN_CHECK_WORD},
+    {0x16a, 411, 0x486c, UNKNOWN_CHECK_WORD},
+    {0x173, 84, 0x6064, UNKNOWN_CHECK_WORD},
+    {0x173, 411, 0x6064, UNKNOWN_CHECK_WORD},
+    {0x179, 38, 0x3ea0, UNKNOWN_CHECK_WORD},
+    {0x179, 40, 0x2b58, UNKNOWN_CHECK_WORD},
+    {0x179, 78, 0x1b6c, UNKNOWN_CHECK_WORD},
+    {0x179, 426, 0x5d24, UNKNOWN_CHECK_WORD},
+    {0x182, 38, 0x4b58, UNKNOWN_CHECK_WORD},
+    {0x182, 40, 0x3810, UNKNOWN_CHECK_WORD},
+    {0x182, 426, 0x69dc, UNKNOWN_CHECK_WORD},
+    {0x191, 86, 0x20d8, UNKNOWN_CHECK_WORD},
+    {0x191, 101, 0x1acc, UNKNOWN_CHECK_WORD},
+    {0x191, 105, 0x26d0, UNKNOWN_CHECK_WORD},
+    {0x191, 426, 0x7644, UNKNOWN_CHECK_WORD},
+    {0x191, 429, 0x22dc, UNKNOWN_CHECK_WORD},
+    {0x19a, 18, 0x16fc, UNKNOWN_CHECK_WORD}, {0x19a, 18, 0x21ac, UNKNOWN_CHECK_WORD},
+    {0x19a, 19, 0x2830, UNKNOWN_CHECK_WORD}, {0x19a, 19, 0x32e0, UNKNOWN_CHECK_WORD},
+    {0x19a, 26, 0x3f04, UNKNOWN_CHECK_WORD}, {0x19a, 26, 0x49b4, UNKNOWN_CHECK_WORD},
+    {0x19a, 28, 0x1ba0, UNKNOWN_CHECK_WORD}, {0x19a, 28, 0x2650, UNKNOWN_CHECK_WORD},
+    {0x19a, 32, 0x1660, UNKNOWN_CHECK_WORD}, {0x19a, 32, 0x2110, UNKNOWN_CHECK_WORD},
+    {0x19a, 33, 0xe5c, UNKNOWN_CHECK_WORD}, {0x19a, 33, 0x190c, UNKNOWN_CHECK_WORD},
+    {0x19a, 51, 0x310c, UNKNOWN_CHECK_WORD}, {0x19a, 51, 0x3bbc, UNKNOWN_CHECK_WORD},
+    {0x19a, 450, 0x16fc, UNKNOWN_CHECK_WORD}, {0x19a, 450, 0x21ac, UNKNOWN_CHECK_WORD},
+    {0x1a9, 27, 0x3ba8, UNKNOWN_CHECK_WORD},
+    {0x1a9, 33, 0x1b60, UNKNOWN_CHECK_WORD},
+    {0x1ac, 351, 0x212c, UNKNOWN_CHECK_WORD},
+    {0x1ac, 353, 0x2f58, UNKNOWN_CHECK_WORD},
+    {0x1af, 16, 0x3c54, UNKNOWN_CHECK_WORD}, {0x1af, 16, 0x4408, UNKNOWN_CHECK_WORD},
+    {0x1af, 70, 0x1840, UNKNOWN_CHECK_WORD}, {0x1af, 70, 0x1ff4, UNKNOWN_CHECK_WORD},
+    {0x1af, 72, 0x38ac, UNKNOWN_CHECK_WORD}, {0x1af, 72, 0x4060, UNKNOWN_CHECK_WORD},
+    {0x1b5, 3, 0x3378, UNKNOWN_CHECK_WORD},
+    {0x1b5, 8, 0x2b58, UNKNOWN_CHECK_WORD},
+    {0x1b5, 12, 0x32b8, UNKNOWN_CHECK_WORD},
+    {0x1b5, 52, 0x4664, UNKNOWN_CHECK_WORD},
+    {0x1b5, 58, 0x186c, UNKNOWN_CHECK_WORD},
+    {0x1b5, 63, 0x2904, UNKNOWN_CHECK_WORD},
+    {0x1b5, 70, 0x225c, UNKNOWN_CHECK_WORD},
+    {0x1b5, 75, 0x32e4, UNKNOWN_CHECK_WORD},
+    {0x1b5, 89, 0x3bc8, UNKNOWN_CHECK_WORD},
+    {0x1b8, 100, 0x1964, UNKNOWN_CHECK_WORD},
+    {0x1b8, 101, 0x3674, UNKNOWN_CHECK_WORD},
+    {0x1b8, 125, 0x3320, UNKNOWN_CHECK_WORD},
+    {0x1b8, 128, 0x243c, UNKNOWN_CHECK_WORD},
+    {0x1b9, 443, 0x3a88, UNKNOWN_CHECK_WORD},
+    {0x1b9, 446, 0x2728, UNKNOWN_CHECK_WORD},
+    {0x1bb, 2, 0x33ac, UNKNOWN_CHECK_WORD}, {0x1bb, 2, 0x39d0, UNKNOWN_CHECK_WORD},
+    {0x1bb, 383, 0x3b98, UNKNOWN_CHECK_WORD}, {0x1bb, 383, 0x41bc, UNKNOWN_CHECK_WORD},
+    {0x1bb, 386, 0x3b20, UNKNOWN_CHECK_WORD}, {0x1bb, 386, 0x4144, UNKNOWN_CHECK_WORD},
+    {0x1c1, 22, 0x3b28, UNKNOWN_CHECK_WORD},
+    {0x1c1, 24, 0x2478, UNKNOWN_CHECK_WORD},
+    {0x1c1, 41, 0x4a18, UNKNOWN_CHECK_WORD},
+    {0x1c6, 343, 0x4650, UNKNOWN_CHECK_WORD},
+    {0x1c6, 345, 0x1078, UNKNOWN_CHECK_WORD},
+    {0x1c7, 12, 0x49d4, UNKNOWN_CHECK_WORD},
+    {0x1c7, 14, 0x3290, UNKNOWN_CHECK_WORD},
+    {0x1c7, 32, 0x3248, UNKNOWN_CHECK_WORD},
+    {0x1cd, 4, 0x2488, UNKNOWN_CHECK_WORD}, {0x1cd, 4, 0x2b00, UNKNOWN_CHECK_WORD},
+    {0x1cd, 13, 0x31e0, UNKNOWN_CHECK_WORD}, {0x1cd, 13, 0x3858, UNKNOWN_CHECK_WORD},
+    {0x1d9, 59, 0x2154, UNKNOWN_CHECK_WORD}, {0x1d9, 59, 0x3038, UNKNOWN_CHECK_WORD},
+    {0x1d9, 444, 0x4058, UNKNOWN_CHECK_WORD}, {0x1d9, 444, 0x4f3c, UNKNOWN_CHECK_WORD},
+    {0x1d9, 445, 0x47b4, UNKNOWN_CHECK_WORD}, {0x1d9, 445, 0x5698, UNKNOWN_CHECK_WORD},
+    {0x1d9, 448, 0x3bac, UNKNOWN_CHECK_WORD}, {0x1d9, 448, 0x4a90, UNKNOWN_CHECK_WORD},
+}};
+
+}  // namespace kelmora

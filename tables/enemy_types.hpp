@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kelmora {
+
+// The 26 enemy types that the enemy tables and the enemy plan deal with, in
+// ascending order. On each enemy map every one of them is either native or
+// importable.
+inline constexpr std::array<uint16_t, 26> ENEMY_TYPES{
+    0x149, 0x14f, 0x152, 0x155, 0x158, 0x15b, 0x15e, 0x164, 0x16a, 0x173, 0x179, 0x182, 0x191,
+    0x19a, 0x1a9, 0x1ac, 0x1af, 0x1b5, 0x1b8, 0x1b9, 0x1bb, 0x1c1, 0x1c6, 0x1c7, 0x1cd, 0x1d9,
+};
+
+}  // namespace kelmora
