@@ -1,0 +1,45 @@
+#include "core/spu_state.hpp"
+
+#include <algorithm>
+
+namespace sound {
+
+std::array<SpuEvent, SPU_EVENT_RING_SIZE> s_events{};
+uint32_t s_event_idx = 0;
+uint64_t s_event_seq = 0;
+uint32_t s_frame_count = 0;
+
+void record_event(uint8_t kind, uint8_t voice, uint16_t pitch, uint32_t address, uint32_t adsr,
+                  uint32_t volumes) {
+    SpuEvent& event = s_events[s_event_idx & SPU_EVENT_RING_MASK];
+    event.seq = s_event_seq;
+    event.frame = s_frame_count;
+    event.kind = kind;
+    event.voice = voice;
+    event.pitch = pitch;
+    event.address = address;
+    event.adsr = adsr;
+    event.volumes = volumes;
+    ++s_event_idx;
+    ++s_event_seq;
+}
+
+void record_voice_event(uint8_t kind, int voice, uint32_t address) {
+    const uint32_t adsr = spu_voice_reg_value(voice, SPU_VOICE_ADSR_LO) |
+                          (uint32_t{spu_voice_reg_value(voice, SPU_VOICE_ADSR_HI)} << 16);
+    const uint32_t volumes = spu_voice_reg_value(voice, SPU_VOICE_VOL_L) |
+                             (uint32_t{spu_voice_reg_value(voice, SPU_VOICE_VOL_R)} << 16);
+    record_event(kind, static_cast<uint8_t>(voice), spu_voice_reg_value(voice, SPU_VOICE_PITCH), address,
+                 adsr, volumes);
+}
+
+void clear_event_ring() {
+    // Index and count advance together from 0, so only the first records can
+    // have been written since the ring was last cleared.
+    const uint64_t written = std::min<uint64_t>(s_event_seq, SPU_EVENT_RING_SIZE);
+    std::fill_n(s_events.begin(), written, SpuEvent{});
+    s_event_idx = 0;
+    s_event_seq = 0;
+}
+
+}  // namespace sound
