@@ -1,12 +1,14 @@
 # Compiles data files into the program as byte arrays (no long string
 # literals, which some compilers limit). Each file becomes one generated
 # source; a generated registry lets the program look a file up by its name
-# (the file name without its folder), see app/embedded_files.hpp.
+# (the file name without its folder), see app/embedded_files.hpp. A set
+# name keeps the generated sources of several sets apart; a program links
+# exactly one set.
 
 set(KELMORA_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake)
 
-function(kelmora_embed_files out_var)
-  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
+function(kelmora_embed_files out_var set_name)
+  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${set_name})
   file(MAKE_DIRECTORY ${out_dir})
   set(generated)
   set(declarations "")
@@ -14,7 +16,7 @@ function(kelmora_embed_files out_var)
   set(index 0)
   foreach(path IN LISTS ARGN)
     get_filename_component(name ${path} NAME)
-    set(symbol kelmora_embedded_${index})
+    set(symbol kelmora_${set_name}_${index})
     set(cpp ${out_dir}/${symbol}.cpp)
     add_custom_command(
       OUTPUT ${cpp}
@@ -63,4 +65,19 @@ std::optional<std::string_view> find_embedded_file(std::string_view name) {
 " @ONLY)
   list(APPEND generated ${registry})
   set(${out_var} ${generated} PARENT_SCOPE)
+endfunction()
+
+# The world tables to compile in: every table of world/data, where the given
+# folder holds a table of the same name that one instead, and the folder's
+# other tables.
+function(kelmora_world_tables out_var folder)
+  file(GLOB shipped CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/world/data/*.json)
+  file(GLOB tables CONFIGURE_DEPENDS ${folder}/*.json)
+  foreach(table IN LISTS shipped)
+    get_filename_component(name ${table} NAME)
+    if(NOT EXISTS ${folder}/${name})
+      list(APPEND tables ${table})
+    endif()
+  endforeach()
+  set(${out_var} ${tables} PARENT_SCOPE)
 endfunction()

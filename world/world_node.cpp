@@ -1,0 +1,48 @@
+#include "world/world_node.hpp"
+
+#include <algorithm>
+
+#include "app/randomizer_exception.hpp"
+#include "app/standard_errors.hpp"
+#include "world/json_records.hpp"
+
+namespace kelmora {
+
+WorldNode* node_at(const NodeMap& nodes, std::string_view id) { return map_at(nodes, id).get(); }
+
+std::unique_ptr<WorldNode> WorldNode::from_json(const nlohmann::ordered_json& json, const std::string& id) {
+    auto node = std::make_unique<WorldNode>();
+    node->id = id;
+    for (const auto& [key, value] : json.items()) {
+        if (key == "hints") {
+            node->hints = value.get<std::vector<std::string>>();
+        } else if (key == "shouldHaveUniqueItems") {
+            node->shouldHaveUniqueItems = value.get<bool>();
+        } else if (key == "graphPos") {
+            node->graphPos.x = value.at(0).get<int32_t>();
+            node->graphPos.y = value.at(1).get<int32_t>();
+        } else {
+            throw_unknown_key(key, "WorldNode");
+        }
+    }
+    return node;
+}
+
+nlohmann::ordered_json WorldNode::to_json() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    if (!hints.empty()) json["hints"] = hints;
+    json["shouldHaveUniqueItems"] = shouldHaveUniqueItems;
+    json["graphPos"] = {graphPos.x, graphPos.y};
+    return json;
+}
+
+void WorldNode::remove_item_source(const ItemSource* source) {
+    const auto found = std::find(itemSources.begin(), itemSources.end(), source);
+    if (found == itemSources.end()) {
+        throw RandomizerException("Could not remove item source from node '" + id +
+                                  "' because it was not contained inside.");
+    }
+    itemSources.erase(found);
+}
+
+}  // namespace kelmora
