@@ -23,6 +23,8 @@ inline constexpr int SPU_VOICE_COUNT = 24;
 struct SweepEnvelope {
     int16_t level = 0;
     int32_t counter = 0;
+
+    friend bool operator==(const SweepEnvelope&, const SweepEnvelope&) = default;
 };
 
 // The state of one voice.
@@ -40,6 +42,8 @@ struct SpuVoice {
     uint16_t env_level = 0;        // envelope level, 0-0x7FFF
     int32_t env_counter = 0;       // envelope rate accumulator
     uint8_t env_phase = 0;         // one of the SPU_ENV_ values
+
+    friend bool operator==(const SpuVoice&, const SpuVoice&) = default;
 };
 
 // Envelope phases of a voice.
@@ -58,6 +62,8 @@ struct SpuEvent {
     uint32_t address = 0;   // sound-RAM byte address, by kind
     uint32_t adsr = 0;      // ADSR low register, ADSR high register in bits 16-31
     uint32_t volumes = 0;   // volume-left register, volume-right register in bits 16-31
+
+    friend bool operator==(const SpuEvent&, const SpuEvent&) = default;
 };
 
 // Event kinds and the address each records.
@@ -144,6 +150,24 @@ uint32_t spu_get_ram_bytes();
 // Copies up to length bytes of sound RAM from offset, clamped to its end, and
 // returns the count copied; 0 for a null destination or an offset past the end.
 uint32_t spu_ram_peek(uint32_t offset, void* destination, uint32_t length);
+
+// ---------------------------------------------------------------- renderer
+
+// Renders count frames of signed 16-bit stereo (left, right) at 44,100 frames
+// a second into out; nothing happens for a null buffer or a count below 1.
+// Allocates nothing.
+void spu_render(int16_t* out, int count);
+
+// One 44,100 Hz step of a volume sweep with a volume register's setting (low
+// 16 bits); nothing happens unless the setting has bit 15 set.
+void sweep_env_step(SweepEnvelope* env, uint32_t setting);
+
+// Empties the CD-audio input ring and zeroes its counters.
+void spu_cd_audio_reset();
+
+// Appends count CD-audio frames (left sample in bits 0-15, right in 16-31),
+// dropping the oldest waiting frames when the 8-second ring is full.
+void spu_cd_audio_push(const uint32_t* frames, int count);
 
 // ---------------------------------------------------------------- reverb
 

@@ -5,8 +5,7 @@
 
 namespace sound {
 
-void irq_watch(uint32_t address, uint32_t byte_count) {
-    if (!(spu_reg(SPU_CONTROL) & SPU_CONTROL_IRQ_ENABLE) || irq_flag) return;
+void irq_watch_access(uint32_t address, uint32_t byte_count) {
     const uint32_t first = address & SPU_RAM_MASK;
     const uint32_t unit = spu_reg(SPU_IRQ_ADDRESS);
     // The units first >> 3 to (first + byte_count - 1) >> 3 are contiguous,

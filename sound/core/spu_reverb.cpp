@@ -34,23 +34,33 @@ public:
     int32_t read(int64_t offset) const {
         const uint32_t address = locate(offset);
         irq_watch(address, 2);
-        return static_cast<int16_t>(spu_ram_read16(address));
+        // An even address below the end: both bytes are inside sound RAM.
+        return static_cast<int16_t>(spu_ram[address] | (spu_ram[address + 1] << 8));
     }
 
     void write(int64_t offset, int32_t value) const {
         const uint32_t address = locate(offset);
         irq_watch(address, 2);
-        spu_ram_write16(address, static_cast<uint16_t>(value));
+        spu_ram[address] = static_cast<uint8_t>(value);
+        spu_ram[address + 1] = static_cast<uint8_t>(value >> 8);
     }
 
     void watch(int64_t offset) const { irq_watch(locate(offset), 2); }
 
 private:
     uint32_t locate(int64_t offset) const {
+        // Offsets rarely reach further than one size away: a subtraction or
+        // an addition saves the division.
         int64_t position = origin_ + offset;
-        if (position < 0 || position >= size_) {
-            position %= size_;
-            if (position < 0) position += size_;
+        if (position >= size_) {
+            position -= size_;
+            if (position >= size_) position %= size_;
+        } else if (position < 0) {
+            position += size_;
+            if (position < 0) {
+                position %= size_;
+                if (position < 0) position += size_;
+            }
         }
         return static_cast<uint32_t>(base_ + position) & (SPU_RAM_MASK & ~1u);
     }

@@ -39,6 +39,7 @@ void spu_init() {
     sweep_voice_env.fill(SweepEnvelope{});
     sweep_main_env.fill(SweepEnvelope{});
     clear_event_ring();
+    spu_cd_audio_reset();
 
     transfer_addr = 0;
     key_on_count = 0;

@@ -53,6 +53,21 @@ extern uint64_t nonzero_frames;
 extern int32_t last_peak;
 extern int32_t peak;
 
+// CD-audio input ring: 8 seconds of frames, a FIFO that the renderer drains
+// one frame per output frame.
+struct CdFrame {
+    int16_t left = 0;
+    int16_t right = 0;
+};
+inline constexpr uint32_t SPU_CD_RING_FRAMES = 352800;
+extern std::array<CdFrame, SPU_CD_RING_FRAMES> cd_ring;
+extern uint32_t cd_read_pos;
+extern uint32_t cd_write_pos;
+extern uint32_t cd_frame_count;
+extern uint64_t cd_push_frames;
+extern uint64_t cd_overflow_frames;
+extern uint64_t cd_underflow_frames;
+
 extern std::array<SpuEvent, SPU_EVENT_RING_SIZE> s_events;
 extern uint32_t s_event_idx;
 extern uint64_t s_event_seq;
@@ -74,10 +89,18 @@ inline int16_t current_volume(uint16_t setting, const SweepEnvelope& env) {
     return (setting & 0x8000) ? env.level : static_cast<int16_t>(static_cast<uint16_t>(setting << 1));
 }
 
+// Raises the IRQ when an access of byte_count bytes at a sound-RAM address
+// covers the 8-byte unit of the IRQ address register; for irq_watch.
+void irq_watch_access(uint32_t address, uint32_t byte_count);
+
 // Watches an access of byte_count bytes at a sound-RAM address: with the IRQ
 // enabled and not yet raised, the first 8-byte unit equal to the IRQ address
 // register raises it and records an IRQ event.
-void irq_watch(uint32_t address, uint32_t byte_count);
+inline void irq_watch(uint32_t address, uint32_t byte_count) {
+    if ((spu_regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !irq_flag) {
+        irq_watch_access(address, byte_count);
+    }
+}
 
 // Records one event in the ring, overwriting the oldest once it is full.
 void record_event(uint8_t kind, uint8_t voice, uint16_t pitch, uint32_t address, uint32_t adsr,

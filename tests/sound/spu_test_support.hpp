@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace sound::test {
@@ -21,6 +22,18 @@ protected:
 inline void poke16(uint32_t address, int32_t value) { spu_ram_write16(address, static_cast<uint16_t>(value)); }
 
 inline int16_t peek16(uint32_t address) { return static_cast<int16_t>(spu_ram_read16(address)); }
+
+// Writes an ADPCM block at a sound-RAM address: header, flags and nibbles
+// from sample 0 on (the low nibble of each byte first).
+inline void put_block(uint32_t address, uint8_t header, uint8_t flags, std::initializer_list<uint8_t> nibbles = {}) {
+    spu_ram[address] = header;
+    spu_ram[address + 1] = flags;
+    int i = 0;
+    for (const uint8_t nibble : nibbles) {
+        spu_ram[address + 2 + i / 2] |= static_cast<uint8_t>(nibble << (4 * (i & 1)));
+        ++i;
+    }
+}
 
 // The events recorded since the last reset, oldest first (fewer than the
 // ring holds).

@@ -1,0 +1,21 @@
+#pragma once
+
+// Decoding of the sound chip's 16-byte ADPCM blocks.
+
+#include "core/spu.hpp"
+
+#include <cstdint>
+
+namespace sound {
+
+// Flag bits of a block's byte 1.
+inline constexpr uint8_t SPU_BLOCK_END = 0x01;
+inline constexpr uint8_t SPU_BLOCK_REPEAT = 0x02;
+inline constexpr uint8_t SPU_BLOCK_LOOP_START = 0x04;
+
+// Decodes the block at a sound-RAM address (at most 0x7FFF0) into the voice's
+// samples: the last three samples of the old block move to prev_tail and the
+// filter history carries on from the voice's hist1 and hist2.
+void decode_block(SpuVoice& voice, uint32_t address);
+
+}  // namespace sound
