@@ -14,6 +14,8 @@ struct RegWriteRecord {
     uint64_t position = 0;
     uint32_t address = 0;
     uint32_t value = 0;
+
+    bool operator==(const RegWriteRecord&) const = default;
 };
 
 inline constexpr std::size_t REG_WRITE_RECORD_BYTES = 16;

@@ -22,6 +22,15 @@
 #include <string>
 #include <vector>
 
+namespace sound {
+
+inline void PrintTo(const RegWriteRecord& record, std::ostream* out) {
+    *out << "{" << record.position << ", 0x" << std::hex << record.address << ", 0x" << record.value << std::dec
+         << "}";
+}
+
+}  // namespace sound
+
 namespace sound::test {
 
 // Where the tests place their programs (a RAM address in the cached segment).
@@ -81,15 +90,6 @@ protected:
     std::ostringstream errors;
     std::ostringstream log;
 };
-
-inline bool operator==(const RegWriteRecord& a, const RegWriteRecord& b) {
-    return a.position == b.position && a.address == b.address && a.value == b.value;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const RegWriteRecord& record) {
-    return out << "{" << record.position << ", 0x" << std::hex << record.address << ", 0x" << record.value
-               << std::dec << "}";
-}
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end.
