@@ -80,34 +80,32 @@ TEST_F(InterpreterMemory, AccessesRunningPastTheEndStayInside) {
     EXPECT_EQ(rdm(0x1F8003FF, 4), 0x11223344u);
 }
 
-TEST_F(InterpreterMemory, ByteStoreWritesTheWholeHalfwordRegister) {
-    g_log = &log;
-    g_sample = 4321;
-    cpu.R[s0] = 0x1F801C00;
-    cpu.R[t0] = 0xABCD1234;
-    ASSERT_EQ(run({sb(t0, s0, 1), jr(ra), nop()}), 0);
-    EXPECT_EQ(spu_read(0x1F801C00), 0x1234);
-    EXPECT_EQ(logged(), (std::vector<RegWriteRecord>{{4321, 0x1F801C00, 0x1234}}));
-}
-
-TEST_F(InterpreterMemory, HalfwordStoreDropsSegmentBitsAndTheLowAddressBit) {
-    g_log = &log;
-    cpu.R[s0] = 0xBF801C07;
-    cpu.R[t0] = 0x0000BEEF;
-    ASSERT_EQ(run({sh(t0, s0, 0), jr(ra), nop()}), 0);
-    EXPECT_EQ(spu_read(START0), 0xBEEF);
-    EXPECT_EQ(logged(), (std::vector<RegWriteRecord>{{0, START0, 0xBEEF}}));
-}
-
-TEST_F(InterpreterMemory, WordStoreWritesTwoRegistersLowHalfFirst) {
-    g_log = &log;
-    g_sample = 7;
-    cpu.R[s0] = 0x9F801C00;
-    cpu.R[t0] = 0x56781234;
-    ASSERT_EQ(run({sw(t0, s0, 0), jr(ra), nop()}), 0);
-    EXPECT_EQ(spu_read(0x1F801C00), 0x1234);
-    EXPECT_EQ(spu_read(0x1F801C02), 0x5678);
-    EXPECT_EQ(logged(), (std::vector<RegWriteRecord>{{7, 0x1F801C00, 0x1234}, {7, 0x1F801C02, 0x5678}}));
+TEST_F(InterpreterMemory, StoresToTheSoundChipPageWriteHalfwordRegistersLoggedInOrder) {
+    struct Case {
+        const char* name;
+        uint32_t word;  // stores t0 at s0
+        uint32_t base;
+        uint32_t value;
+        std::vector<RegWriteRecord> writes;  // also the registers' values afterwards
+    };
+    const Case cases[] = {
+        {"a byte store writes the whole halfword", sb(t0, s0, 1), 0x1F801C00, 0xABCD1234,
+         {{4321, 0x1F801C00, 0x1234}}},
+        {"a halfword store drops the segment and the low bit", sh(t0, s0, 0), 0xBF801C07, 0xBEEF,
+         {{4321, START0, 0xBEEF}}},
+        {"a word store writes the low half first", sw(t0, s0, 0), 0x9F801C00, 0x56781234,
+         {{4321, 0x1F801C00, 0x1234}, {4321, 0x1F801C02, 0x5678}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_log = &log;
+        g_sample = 4321;
+        cpu.R[s0] = c.base;
+        cpu.R[t0] = c.value;
+        ASSERT_EQ(run({c.word, jr(ra), nop()}), 0) << c.name;
+        EXPECT_EQ(logged(), c.writes) << c.name;
+        for (const RegWriteRecord& write : c.writes) EXPECT_EQ(spu_read(write.address), write.value) << c.name;
+    }
 }
 
 TEST_F(InterpreterMemory, RecordIsWrittenBeforeTheRegisterWrite) {

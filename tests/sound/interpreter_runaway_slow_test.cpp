@@ -26,6 +26,8 @@ TEST_F(InterpreterRunaway, CallThatReturnsOnTheLastAllowedStepEndsNormally) {
     EXPECT_EQ(run(program), 0);
     EXPECT_EQ(g_dead, 0);
 
+    // One turn more: the limit falls after the bne of the last turn, before its
+    // delay slot.
     SetUp();
     cpu.R[t0] = 66'666'667;
     EXPECT_EQ(run(program), FAULT_RUNAWAY);
