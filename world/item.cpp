@@ -1,8 +1,8 @@
 #include "world/item.hpp"
 
-#include <limits>
 #include <string_view>
 
+#include "app/leading_integer.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {
@@ -38,38 +38,10 @@ nlohmann::ordered_json Item::to_json() const {
     return json;
 }
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The whole number the text begins with, read as a text-to-integer
-// conversion reads it; 0 when there is none or it does not fit an int32.
-int32_t leading_integer(std::string_view text) {
-    std::size_t position = 0;
-    while (position < text.size() && is_blank(text[position])) ++position;
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    const std::size_t first_digit = position;
-    int64_t value = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        value = value * 10 + (text[position] - '0');
-        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return 0;
-    }
-    if (position == first_digit) return 0;
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return 0;
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
 int32_t Item::gilder_value() const {
     constexpr std::string_view suffix = " Gilder";
     if (name.size() < 8 || !name.ends_with(suffix)) return 0;
-    return leading_integer(std::string_view(name).substr(0, name.size() - suffix.size()));
+    return leading_int32(std::string_view(name).substr(0, name.size() - suffix.size())).value_or(0);
 }
 
 std::unique_ptr<Item> Item::create(uint8_t id, const nlohmann::ordered_json& json) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/randomizer_exception.hpp"
+#include "support/world_checks.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
 
@@ -15,7 +16,7 @@ namespace kelmora {
 namespace {
 
 using Gates = std::vector<std::vector<uint32_t>>;
-using Names = std::vector<std::string>;
+using testing::Names;
 
 TEST(DreamTables, HoldTheEightDreamsAndFortyOneChests) {
     Names keys;
@@ -52,7 +53,7 @@ TEST(DreamGateDestinations, ListTheGatesOfEachMap) {
     }
 }
 
-class DreamChests : public testing::Test {
+class DreamChests : public ::testing::Test {
 protected:
     ItemTable items;
     World world{items};
@@ -64,10 +65,7 @@ protected:
     Names dream_paths(std::size_t first) const {
         Names lines;
         for (std::size_t i = first; i < world.paths.size(); ++i) {
-            const WorldPath* path = world.paths[i].get();
-            std::string line = path->from->id + " --> " + path->to->id + ":";
-            for (const Item* required : path->requiredItems) line += " " + required->name;
-            lines.push_back(line);
+            lines.push_back(testing::path_line(*world.paths[i]));
         }
         return lines;
     }

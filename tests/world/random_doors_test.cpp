@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/randomizer_exception.hpp"
+#include "support/world_checks.hpp"
 #include "world/door_tables.hpp"
 #include "world/embedded_table.hpp"
 #include "world/item_table.hpp"
@@ -16,7 +16,9 @@ namespace kelmora {
 namespace {
 
 using nlohmann::ordered_json;
-using Names = std::vector<std::string>;
+using testing::Names;
+using testing::message_of;
+using testing::path_line;
 
 const ordered_json SEED_0_DOORS = ordered_json::parse(R"({
     "doors": {
@@ -46,26 +48,7 @@ const ordered_json SEED_1_DOORS = ordered_json::parse(R"({
     "bossWarps": {"magyscar": "coastal_cave", "wilda": "lars_crypt", "nirude": "coal_mine"}
 })");
 
-// "from --> to:" and the required items, then "| " and the required nodes
-// when there are any.
-std::string path_line(const WorldPath& path) {
-    std::string line = path.from->id + " --> " + path.to->id + ":";
-    for (const Item* item : path.requiredItems) line += " " + item->name;
-    if (!path.requiredNodes.empty()) line += " |";
-    for (const WorldNode* node : path.requiredNodes) line += " " + node->id;
-    return line;
-}
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
-class RandomDoors : public testing::Test {
+class RandomDoors : public ::testing::Test {
 protected:
     ItemTable items;
     World world{items};

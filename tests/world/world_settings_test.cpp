@@ -6,38 +6,21 @@
 #include <vector>
 
 #include "app/randomizer_exception.hpp"
+#include "support/world_checks.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
 
 namespace kelmora {
 namespace {
 
-using Names = std::vector<std::string>;
-
-Names names_of(const std::vector<const Item*>& items) {
-    Names names;
-    for (const Item* item : items) names.push_back(item->name);
-    return names;
-}
-
-Names ids_of(const std::vector<WorldNode*>& nodes) {
-    Names ids;
-    for (const WorldNode* node : nodes) ids.push_back(node->id);
-    return ids;
-}
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::ids_of;
+using testing::message_of;
+using testing::Names;
+using testing::names_of;
 
 // The fixture world with settings to apply; the item table takes them first,
 // as a generation does.
-class WorldSettings : public testing::Test {
+class WorldSettings : public ::testing::Test {
 protected:
     ItemTable items;
     World world{items};

@@ -10,6 +10,7 @@
 #include "app/randomizer_exception.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/world_checks.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
 
@@ -17,7 +18,10 @@ namespace kelmora {
 namespace {
 
 using nlohmann::ordered_json;
+using testing::ids_of;
 using testing::MoneyValuesGuard;
+using testing::Names;
+using testing::names_of;
 
 // A world of the given nodes, all in one region, with the given paths and
 // item sources (JSON arrays); every source holds its stock item.
@@ -45,20 +49,6 @@ private:
         return nodes.dump();
     }
 };
-
-std::vector<std::string> names_of(const std::vector<const Item*>& items) {
-    std::vector<std::string> names;
-    for (const Item* item : items) names.push_back(item->name);
-    return names;
-}
-
-std::vector<std::string> ids_of(const std::vector<const WorldNode*>& nodes) {
-    std::vector<std::string> ids;
-    for (const WorldNode* node : nodes) ids.push_back(node->id);
-    return ids;
-}
-
-using Names = std::vector<std::string>;
 
 TEST(WorldSolver, StartWithoutPathsIsExploredAlone) {
     SmallWorld small({"a", "b"}, "[]", "[]");
