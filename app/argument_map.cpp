@@ -1,7 +1,8 @@
 #include "app/argument_map.hpp"
 
 #include <cstring>
-#include <limits>
+
+#include "app/leading_integer.hpp"
 
 namespace kelmora {
 namespace {
@@ -12,8 +13,6 @@ std::string classic_lower(std::string text) {
     for (char& c : text) c = classic_lower(c);
     return text;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -43,25 +42,7 @@ bool ArgumentMap::has(const std::string& key) const {
 int32_t ArgumentMap::get_int(const std::string& key, int32_t default_value) const {
     auto it = values_.find(key);
     if (it == values_.end()) return default_value;
-    const std::string& text = it->second;
-    std::size_t pos = 0;
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') return default_value;
-    int64_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = value * 10 + (text[pos] - '0');
-        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return default_value;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-        return default_value;
-    }
-    return static_cast<int32_t>(value);
+    return leading_int32(it->second).value_or(default_value);
 }
 
 bool ArgumentMap::get_flag(const std::string& key, bool default_value) const {

@@ -1,5 +1,8 @@
 #include "world/item.hpp"
 
+#include <string_view>
+
+#include "app/leading_integer.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {
@@ -33,6 +36,12 @@ nlohmann::ordered_json Item::to_json() const {
     json["goldValue"] = goldValue;
     if (precious) json["precious"] = true;
     return json;
+}
+
+int32_t Item::gilder_value() const {
+    constexpr std::string_view suffix = " Gilder";
+    if (name.size() < 8 || !name.ends_with(suffix)) return 0;
+    return leading_int32(std::string_view(name).substr(0, name.size() - suffix.size())).value_or(0);
 }
 
 std::unique_ptr<Item> Item::create(uint8_t id, const nlohmann::ordered_json& json) {

@@ -25,6 +25,11 @@ struct Item {
     // true when the item is precious. The id is not written.
     nlohmann::ordered_json to_json() const;
 
+    // The money an item named "<amount> Gilder" is worth: the whole number
+    // its name begins with (leading blanks and a sign allowed); 0 for every
+    // other name and for an amount that does not fit an int32.
+    int32_t gilder_value() const;
+
     // A single item with the defaults and the given id, then the JSON read.
     static std::unique_ptr<Item> create(uint8_t id, const nlohmann::ordered_json& json);
 };

@@ -101,4 +101,32 @@ void World::dump_json_files(const std::filesystem::path& folder) const {
     write_json_file(list_of(regions), folder / "world_region.json");
 }
 
+WorldNode* World::create_node(const std::string& id) {
+    const auto [entry, created] = nodes.emplace(id, WorldNode::from_json(nlohmann::ordered_json::object(), id));
+    if (!created) throw RandomizerException("Node '" + id + "' exists already");
+    return entry->second.get();
+}
+
+WorldPath* World::create_path(WorldNode* from, WorldNode* to, std::vector<const Item*> required_items,
+                              std::vector<WorldNode*> required_nodes) {
+    auto path = std::make_unique<WorldPath>();
+    path->from = from;
+    path->to = to;
+    path->requiredItems = std::move(required_items);
+    path->requiredNodes = std::move(required_nodes);
+    paths.push_back(std::move(path));
+    return paths.back().get();
+}
+
+void World::add_to_count(uint8_t item_id, unsigned amount, const std::string& message) {
+    const unsigned sum = itemDistribution.at(item_id) + amount;
+    if (sum > 255) throw RandomizerException(message);
+    itemDistribution.at(item_id) = static_cast<uint8_t>(sum);
+}
+
+void World::move_count(uint8_t from_id, uint8_t to_id, const std::string& message) {
+    add_to_count(to_id, itemDistribution.at(from_id), message);
+    itemDistribution.at(from_id) = 0;
+}
+
 }  // namespace kelmora

@@ -62,6 +62,38 @@ public:
     // be opened is skipped.
     void dump_json_files(const std::filesystem::path& folder = "./json_data") const;
 
+    // Reshapes the graph for the settings, before any item is placed: fixed
+    // placements, progression bans, the item distribution, the dreams, the
+    // starting inventory, random doors, progressive items, armor removal,
+    // crests and the Lake Shrine options, in this order. Source and item ids
+    // of the settings outside the world and the item table are refused.
+    void apply_settings(const RandomizerSettings& settings, const ItemTable& items);
+
+    // Folds every tier item of the progressive slots into the slot's upgrade
+    // item: in the distribution, the fixed placements and the paths.
+    void apply_progressive_items(const RandomizerSettings& settings, const ItemTable& items);
+
+    // Counts the crests of the pool into the distribution and drops the
+    // crests the game hands out at the start from the Lake Shrine path.
+    void apply_crests(const ItemTable& items);
+
+    // Opens the Lake Shrine without crests: its entrance needs Fire Wand, the
+    // flail and Spring Bean, the last boss the crests, and the archery chest
+    // gets a node of its own behind the bow.
+    void open_lake_shrine_early(const RandomizerSettings& settings, const ItemTable& items);
+
+    // The dreams of Nightmare mode: a region, gate nodes and paths and a hint
+    // source per dream, and an item source per dream chest.
+    void add_dream_chests(const RandomizerSettings& settings, const ItemTable& items);
+
+    // Shuffles the dungeon entrances and the boss warps, rewires the graph
+    // through door nodes and records both in doorsData. The extra
+    // requirements of the doors come from the table compiled into the
+    // program, or from the given JSON text.
+    void randomize_doors_and_warps(const RandomizerSettings& settings, const ItemTable& items);
+    void randomize_doors_and_warps(const RandomizerSettings& settings, const ItemTable& items,
+                                   std::string_view extra_requirements_text);
+
     std::vector<std::unique_ptr<ItemSource>> itemSources;
     NodeMap nodes;
     std::vector<std::unique_ptr<WorldPath>> paths;
@@ -70,6 +102,17 @@ public:
     std::array<uint8_t, ITEM_COUNT> itemDistribution{};
     std::vector<const Item*> startingInventory;
     nlohmann::ordered_json doorsData;  // null until the random doors fill it
+
+private:
+    // A new node of that id, from an empty body; the id must be new.
+    WorldNode* create_node(const std::string& id);
+    // A new one-way path of weight 1 at the end of paths.
+    WorldPath* create_path(WorldNode* from, WorldNode* to, std::vector<const Item*> required_items = {},
+                           std::vector<WorldNode*> required_nodes = {});
+    // Adds to an item's count; a count above 255 fails with the message.
+    void add_to_count(uint8_t item_id, unsigned amount, const std::string& message);
+    // Moves one item's count onto another's; a count above 255 fails with the message.
+    void move_count(uint8_t from_id, uint8_t to_id, const std::string& message);
 };
 
 }  // namespace kelmora

@@ -69,6 +69,12 @@ nlohmann::ordered_json WorldPath::to_json() const {
     return json;
 }
 
+bool WorldPath::leads(std::string_view from_id, std::string_view to_id) const {
+    return from != nullptr && from->id == from_id && ends_in(to_id);
+}
+
+bool WorldPath::ends_in(std::string_view to_id) const { return to != nullptr && to->id == to_id; }
+
 std::map<const Item*, uint16_t, ItemIdOrder> WorldPath::required_item_counts() const {
     std::map<const Item*, uint16_t, ItemIdOrder> counts;
     for (const Item* item : requiredItems) ++counts[item];

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "world/item.hpp"
@@ -31,6 +32,12 @@ public:
     // "fromId", "toId", then "twoWay", "requiredItems" (one name per unit)
     // and "requiredNodes" when set.
     nlohmann::ordered_json to_json() const;
+
+    // Whether the path goes from the node of the first id to the node of the
+    // second, in this direction.
+    bool leads(std::string_view from_id, std::string_view to_id) const;
+    // Whether the path's to node has this id.
+    bool ends_in(std::string_view to_id) const;
 
     // The number of units needed of each item, in item id order.
     std::map<const Item*, uint16_t, ItemIdOrder> required_item_counts() const;
