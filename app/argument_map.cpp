@@ -1,21 +1,10 @@
 #include "app/argument_map.hpp"
 
-#include <cstring>
 #include <limits>
 
+#include "app/text_rules.hpp"
+
 namespace kelmora {
-namespace {
-
-char classic_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string classic_lower(std::string text) {
-    for (char& c : text) c = classic_lower(c);
-    return text;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
 
 void ArgumentMap::parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -45,7 +34,7 @@ int32_t ArgumentMap::get_int(const std::string& key, int32_t default_value) cons
     if (it == values_.end()) return default_value;
     const std::string& text = it->second;
     std::size_t pos = 0;
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    while (pos < text.size() && WHITE_SPACE.find(text[pos]) != std::string_view::npos) ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
