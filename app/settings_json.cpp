@@ -180,7 +180,7 @@ std::optional<json> write_money_drops(const RandomizerSettings& settings) {
     { #name, read_number < &RandomizerSettings::name>, write_value < &RandomizerSettings::name>, "" }
 
 // In the order in which to_json writes them.
-const std::array<SettingsKey<>, 28> GAME_SETTINGS_KEYS = {{
+const auto GAME_SETTINGS_KEYS = std::to_array<SettingsKey<>>({
     KELMORA_BOOL(originalGameBalance),
     KELMORA_BOOL(megalithsEnabledOnStart),
     KELMORA_BOOL(skipLastDungeon),
@@ -208,7 +208,7 @@ const std::array<SettingsKey<>, 28> GAME_SETTINGS_KEYS = {{
     KELMORA_NUMBER(startingGold),
     KELMORA_NUMBER(casinoWinCountForLastReward),
     {"moneyDrops", read_bool<&RandomizerSettings::moneyDrops>, write_money_drops, ""},
-}};
+});
 
 // ---------------------------------------------------------------- randomizer settings
 
@@ -300,7 +300,7 @@ std::optional<json> write_sources_without_progression(const RandomizerSettings& 
     return names;
 }
 
-const std::array<SettingsKey<ItemTable, World>, 7> RANDOMIZER_SETTINGS_KEYS = {{
+const auto RANDOMIZER_SETTINGS_KEYS = std::to_array<SettingsKey<ItemTable, World>>({
     {"itemGilderValues", read_gilder_values, write_gilder_values, ""},
     KELMORA_BOOL(allowSpoilerLog),
     {"startingInventory", read_starting_inventory, write_starting_inventory, ""},
@@ -309,7 +309,7 @@ const std::array<SettingsKey<ItemTable, World>, 7> RANDOMIZER_SETTINGS_KEYS = {{
     {"itemsDistribution", read_items_distribution, write_items_distributions, "itemsDistributions"},
     {"fixedItemSources", read_fixed_item_sources, write_fixed_item_sources, ""},
     {"itemSourcesWithoutProgression", read_sources_without_progression, write_sources_without_progression, ""},
-}};
+});
 
 #undef KELMORA_BOOL
 #undef KELMORA_NUMBER

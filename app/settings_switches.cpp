@@ -67,7 +67,7 @@ constexpr SwitchStandIns INSTANT_TEXT_STAND_INS{"", prompt_instant_text, "ask"};
 
 #define KELMORA_FIELD(name) field_value<&RandomizerSettings::name>, set_field<&RandomizerSettings::name>
 
-const std::array<SettingsSwitch, 16> SETTINGS_SWITCHES = {{
+const auto SETTINGS_SWITCHES = std::to_array<SettingsSwitch>({
     {"mode", read_mode, KELMORA_FIELD(dreamDungeonMode), "--mode requires classic or nightmare",
      "Mode selection conflicts with permalink", NO_STAND_INS},
     {"dream-dungeon", read_yes_no, KELMORA_FIELD(dreamDungeonMode), "--dream-dungeon requires Y or N",
@@ -104,7 +104,7 @@ const std::array<SettingsSwitch, 16> SETTINGS_SWITCHES = {{
     {"fast-loads", read_yes_no, KELMORA_FIELD(fastLoads), "--fast-loads requires Y or N", "", NO_STAND_INS},
     {"instant-text", read_yes_no, KELMORA_FIELD(instantText), "--instant-text requires Y, N or ask", "",
      INSTANT_TEXT_STAND_INS},
-}};
+});
 
 #undef KELMORA_FIELD
 
