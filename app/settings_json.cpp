@@ -1,6 +1,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -101,31 +102,31 @@ std::optional<json> write_dream_progression_weight(const RandomizerSettings& set
     return json(settings.dreamProgressionWeight);
 }
 
-void read_enemy_randomization(RandomizerSettings& settings, const json& value) {
-    settings.enemyRandomization =
-        read_code(value, parse_enemy_randomization, "enemyRandomization must be \"off\", \"shuffle\" or \"switch\"");
+// A code field that presets give as a word, read by its word parser and
+// written as the first word of its code.
+struct WordField {
+    uint8_t RandomizerSettings::*field;
+    std::optional<uint8_t> (*parse)(std::string_view text);
+    std::span<const SettingWord> words;
+    const char* message;
+};
+
+constexpr WordField ENEMY_RANDOMIZATION{&RandomizerSettings::enemyRandomization, parse_enemy_randomization,
+                                        ENEMY_RANDOMIZATION_WORDS,
+                                        "enemyRandomization must be \"off\", \"shuffle\" or \"switch\""};
+constexpr WordField ARMOR_STRENGTH{&RandomizerSettings::armorStrength, parse_armor_strength, ARMOR_STRENGTH_WORDS,
+                                   "armorStrength must be \"full\", \"half\" or \"quarter\""};
+constexpr WordField RANDOM_STATS{&RandomizerSettings::randomStats, parse_random_stats, RANDOM_STATS_WORDS,
+                                 "randomStats must be \"off\", \"enemies\", \"bosses\" or \"both\""};
+
+template <const WordField& Word>
+void read_word(RandomizerSettings& settings, const json& value) {
+    settings.*Word.field = read_code(value, Word.parse, Word.message);
 }
 
-std::optional<json> write_enemy_randomization(const RandomizerSettings& settings) {
-    return json(setting_word(ENEMY_RANDOMIZATION_WORDS, settings.enemyRandomization));
-}
-
-void read_armor_strength(RandomizerSettings& settings, const json& value) {
-    settings.armorStrength =
-        read_code(value, parse_armor_strength, "armorStrength must be \"full\", \"half\" or \"quarter\"");
-}
-
-std::optional<json> write_armor_strength(const RandomizerSettings& settings) {
-    return json(setting_word(ARMOR_STRENGTH_WORDS, settings.armorStrength));
-}
-
-void read_random_stats(RandomizerSettings& settings, const json& value) {
-    settings.randomStats =
-        read_code(value, parse_random_stats, "randomStats must be \"off\", \"enemies\", \"bosses\" or \"both\"");
-}
-
-std::optional<json> write_random_stats(const RandomizerSettings& settings) {
-    return json(setting_word(RANDOM_STATS_WORDS, settings.randomStats));
+template <const WordField& Word>
+std::optional<json> write_word(const RandomizerSettings& settings) {
+    return json(setting_word(Word.words, settings.*Word.field));
 }
 
 void read_stat_changes(RandomizerSettings& settings, const json& value) {
@@ -192,14 +193,14 @@ const auto GAME_SETTINGS_KEYS = std::to_array<SettingsKey<>>({
     {"dreamPriority", read_dream_priority, write_dream_priority, ""},
     {"dreamProgressionWeight", read_dream_progression_weight, write_dream_progression_weight, ""},
     KELMORA_BOOL(instantText),
-    {"enemyRandomization", read_enemy_randomization, write_enemy_randomization, ""},
+    {"enemyRandomization", read_word<ENEMY_RANDOMIZATION>, write_word<ENEMY_RANDOMIZATION>, ""},
     KELMORA_BOOL(removeDreamCutscenes),
     KELMORA_BOOL(olenDream),
     KELMORA_BOOL(randomDoors),
     KELMORA_BOOL(fastLoads),
     KELMORA_BOOL(removeArmor),
-    {"armorStrength", read_armor_strength, write_armor_strength, ""},
-    {"randomStats", read_random_stats, write_random_stats, ""},
+    {"armorStrength", read_word<ARMOR_STRENGTH>, write_word<ARMOR_STRENGTH>, ""},
+    {"randomStats", read_word<RANDOM_STATS>, write_word<RANDOM_STATS>, ""},
     {"statChanges", read_stat_changes, write_stat_changes, ""},
     {"statTypes", read_stat_types, write_stat_types, ""},
     {"balanceOverrides", read_balance_overrides, write_balance_overrides, ""},

@@ -117,8 +117,8 @@ TEST_F(PresetRoad, MalformedPresetIsTheJsonLibrarysParseError) {
         std::istringstream in;
         std::ostringstream out;
         const char* argv[] = {"kelmora_randomizer", "--preset=broken"};
-        read_preset_file(ArgumentMap(2, argv), SettingsEnvironment{in, out, [] { return uint64_t{0}; },
-                                                                  reader.workingFolder});
+        read_preset_file(ArgumentMap(2, argv),
+                         SettingsEnvironment{in, out, [] { return uint64_t{0}; }, reader.workingFolder});
         ADD_FAILURE() << "no parse error";
     } catch (const nlohmann::json::parse_error&) {
     }

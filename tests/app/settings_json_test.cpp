@@ -49,40 +49,18 @@ protected:
     RandomizerSettings settings;
 };
 
-// A record whose fields all differ from the defaults, with names that the
-// fixture world knows.
+// A record whose fields all differ from the defaults, with lists of a few
+// names that the fixture world knows.
 RandomizerSettings rich_record(const World& world) {
-    RandomizerSettings s;
-    s.originalGameBalance = false;
-    s.megalithsEnabledOnStart = false;
-    s.skipLastDungeon = false;
-    s.lakeShrineEarly = true;
-    s.splitBootsEffects = false;
-    s.progressiveItems = false;
-    s.dreamDungeonMode = true;
-    s.instantText = true;
+    RandomizerSettings s = settings_off_defaults();
     s.enemyRandomization = ENEMIES_SWITCH;
-    s.removeDreamCutscenes = true;
-    s.olenDream = false;
-    s.randomDoors = true;
-    s.fastLoads = false;
-    s.removeArmor = true;
     s.randomStats = RANDOM_STATS_BOSSES;
-    s.statChanges = true;
     s.statTypes = STAT_TYPE_ATK | STAT_TYPE_SPD;
-    s.dreamProgressionWeight = 1;
-    s.dreamPriority = DREAM_PRIORITY_HIGH;
     s.armorStrength = ARMOR_QUARTER;
+    s.dreamProgressionWeight = 1;  // written only when there is no dream priority
     s.balanceOverrides = ordered_json::parse(R"([{"entry": 9, "maxHp": 1}, {"entry": 4, "tier": 2, "maxHp": 7}])");
-    s.kingSnowDeathCount = 3;
-    s.startingHealth = 40;
-    s.startingMana = 2;
-    s.startingGold = 500;
-    s.casinoWinCountForLastReward = 1;
-    s.moneyDrops = false;
     s.itemGilderValues = {{36, 300}, {4, 1200}};
-    s.allowSpoilerLog = false;
-    s.crestCount = 3;
+    s.itemsDistributions = {};
     s.itemsDistributions[2] = 1;
     s.itemsDistributions[36] = 9;
     s.itemsDistributions[69] = 12;
@@ -132,7 +110,7 @@ TEST_F(SettingsJson, RichRecordIsWrittenByNames) {
 
     EXPECT_EQ(written["randomizerSettings"].dump(),
               R"~({"itemGilderValues":{"Holy Sword":1200,"Herbs":300},"allowSpoilerLog":false,)~"
-              R"~("startingInventory":["Short Boots","Silver Armlet","Cloth Armor"],"crestCount":3,)~"
+              R"~("startingInventory":["Short Boots","Silver Armlet","Cloth Armor"],"crestCount":2,)~"
               R"~("itemsDistributions":{"1 Gilder":12,"Herbs":9,"Sword":1},)~"
               R"~("fixedItemSources":{"Inoa: Chest in the well (Small Key)":"Herbs",)~"
               R"~("Lake Shrine Interior (2F): Chest behind the flail gate (Silver Armor)":"Key"},)~"
@@ -163,6 +141,16 @@ TEST_F(SettingsJson, LogBlockNeedsItsCountKeyRenamedToBeReadAsPreset) {
     expected.seed = back.seed;              // not part of the block
     expected.statColors = back.statColors;  // nor is this
     expect_settings_equal(back, expected);
+
+    // With a dream priority the weight is not written, and comes back as 1.
+    settings = settings_off_defaults();
+    back = RandomizerSettings{};
+    back.load_preset_json(as_preset(settings.to_json(items, world)), items, world);
+    expected = settings;
+    expected.seed = back.seed;
+    expected.statColors = back.statColors;
+    expected.dreamProgressionWeight = 1;
+    expect_settings_equal(back, expected);
 }
 
 TEST_F(SettingsJson, NoDreamPriorityComesBackAsTheDefault) {
@@ -181,8 +169,8 @@ TEST_F(SettingsJson, NoDreamPriorityComesBackAsTheDefault) {
 
 TEST_F(SettingsJson, PermalinkInThePresetIsAllThatIsRead) {
     settings.seed = 5;
-    EXPECT_EQ(load(R"({"seed": 9, "bogus": 1, "gameSettings": {"nonsense": 1}, "permalink": "  )" +
-                   CLASSIC_PERMALINK + R"(\n"})"),
+    EXPECT_EQ(load(R"({"seed": 9, "bogus": 1, "gameSettings": {"nonsense": 1}, "permalink": "  )" + CLASSIC_PERMALINK +
+                   R"(\n"})"),
               "");
     EXPECT_EQ(settings.seed, 258u);
     EXPECT_EQ(load(R"({"permalink": "x"})"),
@@ -431,8 +419,7 @@ TEST_F(SettingsJson, UnknownNamesFailAsTheLookupsDo) {
     EXPECT_EQ(load_randomizer("fixedItemSources", R"({"Nowhere": "Herbs"})"), "No ItemSource with name 'Nowhere'");
     EXPECT_EQ(load_randomizer("fixedItemSources", R"({"Inoa: Chest in the well": "Nothing at all"})"),
               "Could not find item with name 'Nothing at all'");
-    EXPECT_EQ(load_randomizer("itemSourcesWithoutProgression", R"(["Nowhere"])"),
-              "No ItemSource with name 'Nowhere'");
+    EXPECT_EQ(load_randomizer("itemSourcesWithoutProgression", R"(["Nowhere"])"), "No ItemSource with name 'Nowhere'");
 }
 
 TEST_F(SettingsJson, IdsOutsideTheTablesAreRefusedWhenWritten) {

@@ -45,16 +45,16 @@ std::string end_of_input_message(Prompt prompt, const std::string& input) {
 }
 
 TEST(PromptMode, AcceptsTheModeWordsAndAsksAgainOtherwise) {
-    expect_answers(prompt_mode, {
-                                    {"c\n", false, MODE_QUESTION},
-                                    {"Classic\n", false, MODE_QUESTION},
-                                    {"  n  \n", true, MODE_QUESTION},
-                                    {"NIGHTMARE\r\n", true, MODE_QUESTION},
-                                    {"N", true, MODE_QUESTION},  // a last line without its line feed
-                                    {"x\nc\n", false, MODE_QUESTION + MODE_AGAIN + MODE_QUESTION},
-                                    {"\nnight\nn\n", true,
-                                     MODE_QUESTION + MODE_AGAIN + MODE_QUESTION + MODE_AGAIN + MODE_QUESTION},
-                                });
+    expect_answers(prompt_mode,
+                   {
+                       {"c\n", false, MODE_QUESTION},
+                       {"Classic\n", false, MODE_QUESTION},
+                       {"  n  \n", true, MODE_QUESTION},
+                       {"NIGHTMARE\r\n", true, MODE_QUESTION},
+                       {"N", true, MODE_QUESTION},  // a last line without its line feed
+                       {"x\nc\n", false, MODE_QUESTION + MODE_AGAIN + MODE_QUESTION},
+                       {"\nnight\nn\n", true, MODE_QUESTION + MODE_AGAIN + MODE_QUESTION + MODE_AGAIN + MODE_QUESTION},
+                   });
 }
 
 TEST(PromptMode, EndOfInputCancelsTheGeneration) {

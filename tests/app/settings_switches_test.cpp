@@ -294,8 +294,7 @@ TEST_F(Switches, ValidPermalinkGivesItsRecord) {
     expected.randomStats = RANDOM_STATS_ENEMIES;
     expected.startingInventory = {ITEM_ID_SHORT_BOOTS, ITEM_ID_CLOTH_ARMOR};
     expected.itemsDistributions[36] = 4;
-    EXPECT_EQ(reader.read({"--permalink=" + expected.to_permalink(), "--stat-colors=random", "--random-stats=1"}),
-              "");
+    EXPECT_EQ(reader.read({"--permalink=" + expected.to_permalink(), "--stat-colors=random", "--random-stats=1"}), "");
     expected.statColors = STAT_COLORS_RANDOM;
     EXPECT_EQ(reader.settings.seed, 77u);
     EXPECT_EQ(reader.settings.dreamPriority, DREAM_PRIORITY_HIGH);

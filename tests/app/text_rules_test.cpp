@@ -17,9 +17,9 @@ TEST(Split, PiecesBetweenDelimiters) {
         {"myfolder/fast", {"myfolder", "fast"}},
         {"fast", {"fast"}},
         {"", {""}},
-        {"x/", {"x"}},                  // a delimiter at the very end adds nothing
-        {"/x", {"", "x"}},              // one at the start adds an empty piece
-        {"a//b", {"a", "", "b"}},       // as do two in a row
+        {"x/", {"x"}},             // a delimiter at the very end adds nothing
+        {"/x", {"", "x"}},         // one at the start adds an empty piece
+        {"a//b", {"a", "", "b"}},  // as do two in a row
         {"/", {""}},
         {"a/b/", {"a", "b"}},
     };
