@@ -1,20 +1,9 @@
 #include "app/argument_map.hpp"
 
-#include <cstring>
-
 #include "app/leading_integer.hpp"
+#include "app/text_rules.hpp"
 
 namespace kelmora {
-namespace {
-
-char classic_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string classic_lower(std::string text) {
-    for (char& c : text) c = classic_lower(c);
-    return text;
-}
-
-}  // namespace
 
 void ArgumentMap::parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {

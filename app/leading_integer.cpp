@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "app/text_rules.hpp"
+
 namespace kelmora {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -14,7 +14,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<int32_t> leading_int32(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    while (pos < text.size() && WHITE_SPACE.find(text[pos]) != std::string_view::npos) ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';

@@ -8,6 +8,7 @@
 #include "app/base64.hpp"
 #include "app/randomizer_exception.hpp"
 #include "app/randomizer_settings.hpp"
+#include "app/text_rules.hpp"
 #include "patches/balance_override_records.hpp"
 
 namespace kelmora {
@@ -136,28 +137,10 @@ void read_flag_groups(RandomizerSettings& settings, std::string& text) {
 
 // ---------------------------------------------------------------- text around the stream
 
-// Overrides other than null, an empty array or an empty object travel in the stream.
-bool has_balance_data(const nlohmann::ordered_json& overrides) {
-    if (overrides.is_null()) return false;
-    if (overrides.is_array() || overrides.is_object()) return !overrides.empty();
-    return true;
-}
-
 char mode_letter(bool nightmare, bool balance_data, bool instant_text) {
     char letter = nightmare ? (balance_data ? 'e' : 'd') : (balance_data ? 'b' : 'a');
     if (instant_text) letter = static_cast<char>(letter - 32);
     return letter;
-}
-
-void trim(std::string& text) {
-    constexpr std::string_view WHITE_SPACE = " \t\n\v\f\r";
-    const std::size_t first = text.find_first_not_of(WHITE_SPACE);
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    text.erase(text.find_last_not_of(WHITE_SPACE) + 1);
-    text.erase(0, first);
 }
 
 // ---------------------------------------------------------------- bit stream items
@@ -236,6 +219,12 @@ void read_stream(RandomizerSettings& s, Bitstream& stream, bool balance_data) {
 }
 
 }  // namespace
+
+bool has_balance_data(const nlohmann::ordered_json& overrides) {
+    if (overrides.is_null()) return false;
+    if (overrides.is_array() || overrides.is_object()) return !overrides.empty();
+    return true;
+}
 
 std::map<uint16_t, uint8_t> read_fixed_item_sources(Bitstream& stream) {
     std::map<uint16_t, uint8_t> sources;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "app/bitstream.hpp"
 
@@ -9,6 +10,10 @@ namespace kelmora {
 
 // Format version that permalinks carry first in their bit stream.
 inline constexpr uint32_t PERMALINK_VERSION = 12;
+
+// Balance overrides other than null, an empty array or an empty object are
+// balance data: the permalink carries them and the settings JSON writes them.
+bool has_balance_data(const nlohmann::ordered_json& overrides);
 
 // Reads the fixed item sources of a permalink's bit stream: a count, then
 // pairs of source id and item id. A source id that comes twice keeps the

@@ -14,6 +14,11 @@ namespace kelmora {
 // Number of item kinds of the game; item ids are 0 to ITEM_COUNT - 1.
 inline constexpr std::size_t ITEM_COUNT = 90;
 
+class ArgumentMap;
+class ItemTable;
+class World;
+struct SettingsEnvironment;
+
 inline constexpr uint8_t ITEM_ID_CLOTH_ARMOR = 17;
 inline constexpr uint8_t ITEM_ID_SHORT_BOOTS = 25;
 
@@ -59,8 +64,29 @@ struct RandomizerSettings {
     std::map<uint16_t, uint8_t> fixedItemSources;
     std::vector<uint16_t> itemSourcesWithoutProgression;
 
+    // Fills the record for one generation, each layer over the one before:
+    // the defaults; the option "permalink", or else a seed from the clock and
+    // a preset file of "./presets/" (its name asked for when the option
+    // "preset" gives none); the switches; the mode and instant-text prompts
+    // where no switch or permalink answers them. Then validates the record.
+    // Names in the preset are resolved through the items and the world.
+    void from_arguments(const ArgumentMap& arguments, const ItemTable& items, const World& world,
+                        const SettingsEnvironment& environment);
+
     // Throws RandomizerException with the first rule the record breaks.
     void validate() const;
+
+    // Reads a preset document: its permalink alone when it has one, else its
+    // "seed", "gameSettings" and "randomizerSettings" in document order.
+    void load_preset_json(const nlohmann::ordered_json& preset, const ItemTable& items, const World& world);
+    void load_game_settings_json(const nlohmann::ordered_json& json);
+    void load_randomizer_settings_json(const nlohmann::ordered_json& json, const ItemTable& items,
+                                       const World& world);
+
+    // The settings as the log carries them: "gameSettings", then
+    // "randomizerSettings", items and item sources by name. The seed and
+    // statColors are not part of it.
+    nlohmann::ordered_json to_json(const ItemTable& items, const World& world) const;
 
     // Fills the record from a permalink. Trims the text and removes its flag
     // groups while reading, so the caller's string changes. Fields the

@@ -44,52 +44,9 @@ RandomizerSettings nightmare_record() {
     return settings;
 }
 
-// A record whose every field differs from the two records above, so that a
-// reading shows which fields it sets and which it leaves alone.
-RandomizerSettings reading_record() {
-    RandomizerSettings settings;
-    settings.originalGameBalance = false;
-    settings.megalithsEnabledOnStart = false;
-    settings.skipLastDungeon = false;
-    settings.lakeShrineEarly = true;
-    settings.splitBootsEffects = false;
-    settings.progressiveItems = false;
-    settings.dreamDungeonMode = true;
-    settings.instantText = true;
-    settings.enemyRandomization = ENEMIES_SHUFFLE;
-    settings.removeDreamCutscenes = true;
-    settings.olenDream = false;
-    settings.randomDoors = true;
-    settings.fastLoads = false;
-    settings.removeArmor = true;
-    settings.randomStats = RANDOM_STATS_BOTH;
-    settings.statChanges = true;
-    settings.statTypes = STAT_TYPE_SPD;
-    settings.statColors = STAT_COLORS_RANDOM;
-    settings.dreamProgressionWeight = 3;
-    settings.dreamPriority = DREAM_PRIORITY_HIGH;
-    settings.armorStrength = ARMOR_HALF;
-    settings.balanceOverrides = ordered_json::parse(R"([{"entry":9,"maxHp":1}])");
-    settings.kingSnowDeathCount = 3;
-    settings.startingHealth = 40;
-    settings.startingMana = 2;
-    settings.startingGold = 500;
-    settings.casinoWinCountForLastReward = 1;
-    settings.moneyDrops = false;
-    settings.itemGilderValues = {{4, 300}};
-    settings.seed = 99;
-    settings.allowSpoilerLog = false;
-    settings.crestCount = 2;
-    settings.itemsDistributions.fill(5);
-    settings.startingInventory = {1, 2, 3};
-    settings.fixedItemSources = {{7, 8}};
-    settings.itemSourcesWithoutProgression = {11, 12};
-    return settings;
-}
-
-// The fields a permalink does not carry, copied from the reading record.
+// The fields a permalink does not carry, copied from the record that reads it.
 RandomizerSettings with_fields_not_carried(RandomizerSettings settings) {
-    const RandomizerSettings reader = reading_record();
+    const RandomizerSettings reader = settings_off_defaults();
     settings.fastLoads = reader.fastLoads;
     settings.statColors = reader.statColors;
     settings.moneyDrops = reader.moneyDrops;
@@ -98,13 +55,13 @@ RandomizerSettings with_fields_not_carried(RandomizerSettings settings) {
 }
 
 RandomizerSettings read_permalink(std::string text) {
-    RandomizerSettings settings = reading_record();
+    RandomizerSettings settings = settings_off_defaults();
     settings.apply_permalink(text);
     return settings;
 }
 
 std::string permalink_error(std::string text) {
-    RandomizerSettings settings = reading_record();
+    RandomizerSettings settings = settings_off_defaults();
     try {
         settings.apply_permalink(text);
     } catch (const std::exception& e) {
@@ -249,7 +206,7 @@ TEST(Permalink, GroupValues) {
 
 TEST(Permalink, GroupsOutOfOrderAreNotRecognised) {
     std::string text = "a!~1" + CLASSIC_STREAM + "/";
-    RandomizerSettings settings = reading_record();
+    RandomizerSettings settings = settings_off_defaults();
     try {
         settings.apply_permalink(text);
         FAIL() << "read";
@@ -263,7 +220,7 @@ TEST(Permalink, GroupsOutOfOrderAreNotRecognised) {
 
 TEST(Permalink, TrimsAndChangesTheCallersText) {
     std::string text = " \t\r\n" + nightmare_record().to_permalink() + "\n ";
-    RandomizerSettings settings = reading_record();
+    RandomizerSettings settings = settings_off_defaults();
     settings.apply_permalink(text);
     EXPECT_EQ(text, "d" + CLASSIC_STREAM + "/");
     expect_settings_equal(settings, with_fields_not_carried(nightmare_record()));

@@ -45,4 +45,45 @@ void expect_settings_equal(const RandomizerSettings& actual, const RandomizerSet
 #undef KELMORA_EXPECT_FIELD
 }
 
+RandomizerSettings settings_off_defaults() {
+    RandomizerSettings settings;
+    settings.originalGameBalance = false;
+    settings.megalithsEnabledOnStart = false;
+    settings.skipLastDungeon = false;
+    settings.lakeShrineEarly = true;
+    settings.splitBootsEffects = false;
+    settings.progressiveItems = false;
+    settings.dreamDungeonMode = true;
+    settings.instantText = true;
+    settings.enemyRandomization = ENEMIES_SHUFFLE;
+    settings.removeDreamCutscenes = true;
+    settings.olenDream = false;
+    settings.randomDoors = true;
+    settings.fastLoads = false;
+    settings.removeArmor = true;
+    settings.randomStats = RANDOM_STATS_BOTH;
+    settings.statChanges = true;
+    settings.statTypes = STAT_TYPE_SPD;
+    settings.statColors = STAT_COLORS_RANDOM;
+    settings.dreamProgressionWeight = 3;
+    settings.dreamPriority = DREAM_PRIORITY_HIGH;
+    settings.armorStrength = ARMOR_HALF;
+    settings.balanceOverrides = nlohmann::ordered_json::parse(R"([{"entry":9,"maxHp":1}])");
+    settings.kingSnowDeathCount = 3;
+    settings.startingHealth = 40;
+    settings.startingMana = 2;
+    settings.startingGold = 500;
+    settings.casinoWinCountForLastReward = 1;
+    settings.moneyDrops = false;
+    settings.itemGilderValues = {{4, 300}};
+    settings.seed = 99;
+    settings.allowSpoilerLog = false;
+    settings.crestCount = 2;
+    settings.itemsDistributions.fill(5);
+    settings.startingInventory = {1, 2, 3};
+    settings.fixedItemSources = {{7, 8}};
+    settings.itemSourcesWithoutProgression = {11, 12};
+    return settings;
+}
+
 }  // namespace kelmora

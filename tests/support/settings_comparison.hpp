@@ -8,4 +8,8 @@ namespace kelmora {
 // field so a failure names the field.
 void expect_settings_equal(const RandomizerSettings& actual, const RandomizerSettings& expected);
 
+// A record whose every field differs from its default, with item ids and
+// source ids that the fixture world holds.
+RandomizerSettings settings_off_defaults();
+
 }  // namespace kelmora

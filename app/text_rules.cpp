@@ -1,0 +1,37 @@
+#include "app/text_rules.hpp"
+
+namespace kelmora {
+
+std::string classic_lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+std::string_view strip(std::string_view text, std::string_view characters) {
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos) return text.substr(text.size());
+    return text.substr(first, text.find_last_not_of(characters) + 1 - first);
+}
+
+void trim(std::string& text) { text = std::string(strip(text, WHITE_SPACE)); }
+
+std::vector<std::string> split(std::string_view text, std::string_view delimiter) {
+    std::vector<std::string> pieces;
+    if (delimiter.empty()) return {std::string(text)};
+    std::size_t start = 0;
+    do {
+        const std::size_t next = text.find(delimiter, start);
+        if (next == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            break;
+        }
+        pieces.emplace_back(text.substr(start, next - start));
+        start = next + delimiter.size();
+    } while (start < text.size());
+    return pieces;
+}
+
+}  // namespace kelmora
