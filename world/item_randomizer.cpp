@@ -33,6 +33,10 @@ int32_t offer_base(int32_t times_offered) { return std::max(1, 5 - times_offered
 
 bool is_dream_source(const ItemSource* source) { return source->name.starts_with("Dream "); }
 
+int32_t dream_share_target(int32_t relevant_sources, int32_t dream_priority) {
+    return (relevant_sources * dream_priority + 50) / 100;
+}
+
 ItemRandomizer::ItemRandomizer(World& world, const ItemTable& items, const RandomizerSettings& settings,
                                std::ostream& out)
     : world_(world),
@@ -146,9 +150,9 @@ void ItemRandomizer::open_blocked_path() {
     }
 }
 
-ItemSource* ItemRandomizer::choose_source(const Item* item, const std::vector<ItemSource*>& chosen) {
-    std::vector<ItemSource*> normal_list;
-    std::vector<ItemSource*> dream_list;
+ItemRandomizer::OfferedSources ItemRandomizer::offered_sources(const Item* item,
+                                                               const std::vector<ItemSource*>& chosen) {
+    OfferedSources offered;
     for (ItemSource* source : solver_.reachable_sources()) {
         if (contains(chosen, source)) continue;
         if (source->item != nullptr || !source->progressionAllowed || !item_fits_source(item, source)) continue;
@@ -157,10 +161,16 @@ ItemSource* ItemRandomizer::choose_source(const Item* item, const std::vector<It
         const int32_t base = offer_base(++timesOffered_[source]);
         const bool dream = is_dream_source(source);
         const int32_t factor = dream && dreamPriority_ == 0 ? dreamProgressionWeight_ : 1;
-        std::vector<ItemSource*>& list = dream && dreamPriority_ != 0 ? dream_list : normal_list;
+        std::vector<ItemSource*>& list = dream && dreamPriority_ != 0 ? offered.dream : offered.normal;
         list.insert(list.end(), static_cast<std::size_t>(std::max(0, factor * base)), source);
     }
+    return offered;
+}
 
+ItemSource* ItemRandomizer::choose_source(const Item* item, const std::vector<ItemSource*>& chosen) {
+    OfferedSources offered = offered_sources(item, chosen);
+    std::vector<ItemSource*>& normal_list = offered.normal;
+    std::vector<ItemSource*>& dream_list = offered.dream;
     std::vector<ItemSource*>* in_use = &normal_list;
     if (dreamPriority_ != 0) {
         if (item->id == item_ids::GILDED_FALCON) {
@@ -288,7 +298,7 @@ void ItemRandomizer::apply_dream_priority() {
             relevant.push_back(source);
         }
         const auto in_dreams = static_cast<int32_t>(std::count_if(relevant.begin(), relevant.end(), is_dream_source));
-        const int32_t target = (static_cast<int32_t>(relevant.size()) * dreamPriority_ + 50) / 100;
+        const int32_t target = dream_share_target(static_cast<int32_t>(relevant.size()), dreamPriority_);
         if (in_dreams == target) return;
 
         const bool too_many = target < in_dreams;

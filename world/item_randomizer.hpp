@@ -52,6 +52,9 @@ public:
     const std::vector<const Item*>& item_pool() const { return itemPool_; }
     const std::vector<ItemSource*>& key_item_sources() const { return keyItemSources_; }
     const std::vector<const Item*>& required_items() const { return requiredItems_; }
+    const std::vector<uint8_t>& priority_deck() const { return priorityDeck_; }
+    int32_t priority_carry() const { return priorityCarry_; }
+    WorldSolver& solver() { return solver_; }
 
     // Whether the item may go into the source (judged on what the source's
     // node holds now).
@@ -59,9 +62,20 @@ public:
 
     // Steps of the placement, public so that they can be driven one by one.
     void build_item_pool();
-    // Picks the source for a key item among the solver's reachable sources,
-    // leaving out those already chosen for the same path.
+
+    // The solver's reachable sources eligible for a key item, leaving out
+    // those already chosen for the same path, each standing as often as its
+    // offer count and dream weight say; counts every offer.
+    struct OfferedSources {
+        std::vector<ItemSource*> normal;
+        std::vector<ItemSource*> dream;  // only with a dream priority
+    };
+    OfferedSources offered_sources(const Item* item, const std::vector<ItemSource*>& chosen);
+    // Picks the source for a key item among the offered ones.
     ItemSource* choose_source(const Item* item, const std::vector<ItemSource*>& chosen);
+    // Whether the next key item goes to the dream list, by the priority deck
+    // and the carry, given which lists are empty.
+    bool use_dream_list(bool dream_list_empty, bool normal_list_empty);
     void fill_remaining_sources();
     void chain_shop_replacements();
     void apply_dream_priority();
@@ -69,8 +83,6 @@ public:
 private:
     std::vector<const WorldPath*> candidate_paths(nlohmann::ordered_json& step_log);
     void open_blocked_path();
-    // Which list, the dream sources or the others, the next key item goes to.
-    bool use_dream_list(bool dream_list_empty, bool normal_list_empty);
     void fill_source(ItemSource* source);
     // A fresh solver from "inoa" to "end" with the starting inventory;
     // returns whether it got there and, when it did, its minimal inventory.
@@ -106,5 +118,9 @@ private:
 
 // Whether the source is one of the dream chests of Nightmare mode.
 bool is_dream_source(const ItemSource* source);
+
+// How many of the relevant key item sources the dream share wants in the
+// dreams: the priority in percent of them, rounded half up.
+int32_t dream_share_target(int32_t relevant_sources, int32_t dream_priority);
 
 }  // namespace kelmora
