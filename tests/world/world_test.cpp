@@ -211,6 +211,12 @@ TEST_F(DumpFolder, MissingFolderIsSkipped) {
     EXPECT_EQ(read_file(folder / "x.json"), "{\n    \"a\": [\n        1\n    ]\n}");
 }
 
+TEST(WriteJsonFile, FailedWriteIsToldApartFromAFileThatCannotBeOpened) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
+    EXPECT_EQ(write_json_file(nlohmann::ordered_json::parse(R"({"a": [1]})"), "/dev/full"),
+              JsonFileResult::NotWritten);
+}
+
 TEST(World, NodeWithoutRegionStopsTheConstruction) {
     const ItemTable items;
     const WorldTables tables{R"({"zeta": {}, "beta": {}, "alpha": {}, "gamma": {}})",
