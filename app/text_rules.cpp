@@ -34,4 +34,13 @@ std::vector<std::string> split(std::string_view text, std::string_view delimiter
     return pieces;
 }
 
+std::string quoted_path(std::string_view path) {
+    std::string quoted = "\"";
+    for (const char c : path) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 }  // namespace kelmora

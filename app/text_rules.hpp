@@ -28,4 +28,8 @@ std::string_view strip(std::string_view text, std::string_view characters);
 // gives none, and an empty text gives one empty piece.
 std::vector<std::string> split(std::string_view text, std::string_view delimiter);
 
+// A path as console messages print it: between double quotes, with every
+// double quote and backslash inside preceded by a backslash.
+std::string quoted_path(std::string_view path);
+
 }  // namespace kelmora

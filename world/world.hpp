@@ -62,6 +62,11 @@ public:
     // be opened is skipped.
     void dump_json_files(const std::filesystem::path& folder = "./json_data") const;
 
+    // The finished game for the log: "hints", every hint source's text by
+    // name in key order, and "itemSources", the item every source holds by
+    // display name, grouped by region. Either is absent when it would be empty.
+    nlohmann::ordered_json spoiler_to_json() const;
+
     // Reshapes the graph for the settings, before any item is placed: fixed
     // placements, progression bans, the item distribution, the dreams, the
     // starting inventory, random doors, progressive items, armor removal,

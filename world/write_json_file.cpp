@@ -4,11 +4,12 @@
 
 namespace kelmora {
 
-bool write_json_file(const nlohmann::ordered_json& value, const std::filesystem::path& path) {
+JsonFileResult write_json_file(const nlohmann::ordered_json& value, const std::filesystem::path& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return false;
+    if (!file.is_open()) return JsonFileResult::NotOpened;
     file << value.dump(4);
-    return true;
+    file.close();
+    return file.fail() ? JsonFileResult::NotWritten : JsonFileResult::Written;
 }
 
 }  // namespace kelmora

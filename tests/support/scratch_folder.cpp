@@ -36,4 +36,9 @@ ByteArray read_file(const std::string& path) {
     return ByteArray(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string read_text_file(const std::string& path) {
+    const ByteArray bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace kelmora::testing

@@ -28,5 +28,7 @@ private:
 void write_file(const std::string& path, const ByteArray& bytes);
 // The whole contents of a file.
 ByteArray read_file(const std::string& path);
+// The whole contents of a file as text.
+std::string read_text_file(const std::string& path);
 
 }  // namespace kelmora::testing

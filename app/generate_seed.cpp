@@ -1,0 +1,88 @@
+#include "app/generate_seed.hpp"
+
+#include <ostream>
+
+#include "app/argument_map.hpp"
+#include "app/output_paths.hpp"
+#include "app/randomize_world.hpp"
+#include "app/randomizer_exception.hpp"
+#include "app/randomizer_settings.hpp"
+#include "app/settings_environment.hpp"
+#include "app/settings_summary.hpp"
+#include "app/text_rules.hpp"
+#include "world/hash_sentence.hpp"
+#include "world/item_table.hpp"
+#include "world/logic_graph.hpp"
+#include "world/money_values.hpp"
+#include "world/world.hpp"
+#include "world/write_json_file.hpp"
+
+namespace kelmora {
+
+namespace {
+
+constexpr const char* LOGIC_GRAPH_PATH = "./logic.dot";
+
+// The game files: patched in place, left alone with "only-logic", or a new
+// disc image. Patching game files is not part of this build: both roads
+// that would touch them stop here.
+void produce_game_output(const ArgumentMap& arguments) {
+    if (arguments.has("datas") || arguments.has("exe")) {
+        throw RandomizerException("Patching the data archive and the executable is not available in this build");
+    }
+    if (arguments.has("only-logic")) return;
+    throw RandomizerException(
+        "Building a disc image is not available in this build; run with --only-logic for the log alone");
+}
+
+}  // namespace
+
+void write_log_file(const nlohmann::ordered_json& log, const std::string& path) {
+    switch (write_json_file(log, path)) {
+        case JsonFileResult::Written:
+            return;
+        case JsonFileResult::NotOpened:
+            throw RandomizerException("Could not open output log file for writing at path '" + path + "'");
+        case JsonFileResult::NotWritten:
+            throw RandomizerException("Could not write output log file at path '" + path + "'");
+    }
+}
+
+void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& environment) {
+    std::ostream& out = environment.out;
+    ItemTable items;
+    World world(items);
+    RandomizerSettings settings;
+    settings.from_arguments(arguments, items, world, environment);
+    out << settings_summary(settings);
+
+    items.apply_settings(settings);
+    world.apply_settings(settings, items);
+    money_drops_off = settings.moneyDrops ? 0 : 1;
+    solver_starting_gold = settings.startingGold;
+    if (!settings.moneyDrops) out << "Money drops: OFF (shops bought with money found)\n";
+
+    const nlohmann::ordered_json log = randomize_world(world, items, settings, arguments, out);
+
+    std::string image_path = arguments.get("outputrom", "");
+    std::string log_path = arguments.get("outputlog", "");
+    const std::string hash_sentence = make_hash_sentence(settings);
+    resolve_output_paths(image_path, log_path, hash_sentence);
+
+    produce_game_output(arguments);
+
+    write_log_file(log, log_path);
+    out << (settings.allowSpoilerLog ? "Spoiler log written into " : "Generation log written into ")
+        << quoted_path(log_path) << ".\n";
+
+    if (arguments.has("graph") && !write_logic_graph(world, LOGIC_GRAPH_PATH)) {
+        out << "Warning: Could not write the logic graph file at path " << quoted_path(LOGIC_GRAPH_PATH) << ".\n";
+    }
+
+    out << "\nHash sentence: " << hash_sentence << "\n"
+        << "\nPermalink: " << settings.to_permalink() << "\n"
+        << "\nShare the permalink above with other people to enable them building the exact same seed.\n\n"
+        << std::flush;
+}
+
+}  // namespace kelmora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace kelmora {
+
+// Completes the output image path and the log path of a generation: an
+// empty image path is the current folder, an empty log path follows the
+// image path with the extension ".json", and a path without the exact
+// extension ".bin" (image) or ".json" (log) is a folder that gets a file
+// named after the hash sentence.
+void resolve_output_paths(std::string& image_path, std::string& log_path, const std::string& hash_sentence);
+
+}  // namespace kelmora

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/argument_map.hpp"
+#include "app/enemy_type_name.hpp"
+#include "app/generate_seed.hpp"
+#include "app/output_paths.hpp"
+#include "app/randomize_world.hpp"
+#include "app/settings_summary.hpp"
+#include "support/fixture_generation.hpp"
+#include "support/scratch_folder.hpp"
+#include "support/world_checks.hpp"
+
+namespace kelmora {
+namespace {
+
+using nlohmann::ordered_json;
+using testing::message_of;
+using testing::FixtureRun;
+using testing::keys_of;
+using testing::ScratchFolder;
+
+TEST(SettingsSummary, LinesForTheSettings) {
+    RandomizerSettings classic;
+    classic.statTypes = 0;
+    EXPECT_EQ(settings_summary(classic),
+              "Mode: Classic\n"
+              "Armor in item pool: YES\n"
+              "Armor strength: full\n"
+              "Stat types: none\n"
+              "Random stats: off (a third each 0.5x, 1x, 1.5x)\n"
+              "Faster loads: ON\n"
+              "Instant text: OFF\n"
+              "Enemies: off\n");
+
+    RandomizerSettings nightmare;
+    nightmare.dreamDungeonMode = true;
+    nightmare.dreamPriority = 0;
+    nightmare.dreamProgressionWeight = 3;
+    nightmare.removeArmor = true;
+    nightmare.armorStrength = 2;
+    nightmare.randomStats = 3;
+    nightmare.statColors = 2;
+    nightmare.statChanges = true;
+    nightmare.statTypes = 7;
+    nightmare.fastLoads = false;
+    nightmare.instantText = true;
+    nightmare.enemyRandomization = 3;
+    nightmare.removeDreamCutscenes = true;
+    nightmare.olenDream = false;
+    EXPECT_EQ(settings_summary(nightmare),
+              "Mode: Nightmare (nightmares asked at the dreamers' front doors in Inoa, dream houses closed; dream "
+              "chests shuffled)\n"
+              "Armor in item pool: NO (Herbs instead)\n"
+              "Armor strength: quarter\n"
+              "Dream chests: 3x as likely to hold a progression item\n"
+              "Stat colours: random\n"
+              "Stat types: HP ATK SPD\n"
+              "Random stats: both (a third of the types / bosses 1.5x)\n"
+              "Faster loads: OFF\n"
+              "Instant text: ON (current page; confirmation retained)\n"
+              "Enemies: swap\n"
+              "Nightmare cutscenes: removed\n"
+              "Olen's dream: left out\n");
+
+    nightmare.dreamPriority = 50;
+    nightmare.statColors = 0;
+    nightmare.statTypes = 1;
+    nightmare.armorStrength = 1;
+    const std::string text = settings_summary(nightmare);
+    EXPECT_NE(text.find("Armor strength: half\n"), std::string::npos);
+    EXPECT_NE(text.find("\nDream priority: 50% of progression items in dream chests\n"), std::string::npos);
+    EXPECT_NE(text.find("\nStat colours: no change\n"), std::string::npos);
+    EXPECT_NE(text.find("\nStat types: HP \n"), std::string::npos);
+}
+
+TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
+    struct Case {
+        std::string image, log, expectedImage, expectedLog;
+    };
+    const std::string hash = "Four Words Of Hash";
+    const std::vector<Case> cases{
+        {"", "", "./Four Words Of Hash.bin", "./Four Words Of Hash.json"},
+        {"out/game.bin", "", "out/game.bin", "out/game.json"},
+        {"out", "", "out/Four Words Of Hash.bin", "out/Four Words Of Hash.json"},
+        {"game.iso", "", "game.iso/Four Words Of Hash.bin", "game.json"},
+        {"GAME.BIN", "", "GAME.BIN/Four Words Of Hash.bin", "GAME.json"},
+        {"out/game.bin", "logs", "out/game.bin", "logs/Four Words Of Hash.json"},
+        {"", "run.json", "./Four Words Of Hash.bin", "run.json"},
+    };
+    for (const Case& test : cases) {
+        std::string image = test.image;
+        std::string log = test.log;
+        resolve_output_paths(image, log, hash);
+        EXPECT_EQ(image, test.expectedImage) << test.image << " / " << test.log;
+        EXPECT_EQ(log, test.expectedLog) << test.image << " / " << test.log;
+    }
+}
+
+TEST(LogFile, WrittenWithoutFinalLineFeedAndFailuresAreErrors) {
+    ScratchFolder folder;
+    const ordered_json log = ordered_json::parse(R"({"b": 1, "a": "é"})");
+    ASSERT_EQ(message_of([&] { write_log_file(log, folder.file("log.json")); }), "");
+    EXPECT_EQ(testing::read_text_file(folder.file("log.json")), "{\n    \"b\": 1,\n    \"a\": \"é\"\n}");
+
+    const std::string missing = folder.file("missing/log.json");
+    EXPECT_EQ(message_of([&] { write_log_file(log, missing); }),
+              "Could not open output log file for writing at path '" + missing + "'");
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(message_of([&] { write_log_file(log, "/dev/full"); }),
+                  "Could not write output log file at path '/dev/full'");
+    }
+}
+
+TEST(EnemyLog, NamesAndPlanByMap) {
+    EXPECT_EQ(enemy_type_name(329), "Slime Gel");
+    EXPECT_EQ(enemy_type_name(473), "Firebird Lv.1");
+    EXPECT_EQ(enemy_type_name(330), "Enemy");
+
+    const std::vector<EnemyReplacement> plan{
+        {7, 2, 335, 329}, {3, 0, 338, 338}, {3, 1, 441, 437}, {7, 4, 999, 335}, {9, 0, 410, 410}, {3, 5, 335, 428},
+    };
+    EXPECT_EQ(enemy_plan_by_map(plan).dump(),
+              R"json({"Map 7":["#2 Beannoid -> Slime Gel","#4 Enemy -> Beannoid"],)json"
+              R"json("Map 3":["#1 Rock Turtle Lv.2 -> Rock Turtle Lv.1","#5 Beannoid -> Ghost Lv.1"]})json");
+    EXPECT_EQ(enemy_type_mapping(plan).dump(),
+              R"json({"Beannoid":"Ghost Lv.1","Rock Turtle Lv.2":"Rock Turtle Lv.1","Enemy":"Beannoid"})json");
+
+    const std::vector<EnemyReplacement> unchanged{{1, 0, 329, 329}};
+    EXPECT_EQ(enemy_plan_by_map(unchanged), ordered_json::object());
+    EXPECT_EQ(enemy_type_mapping(unchanged), ordered_json::object());
+}
+
+TEST(RandomizeWorld, LogKeysWithSpoilers) {
+    struct Case {
+        std::vector<std::string> switches;
+        uint8_t enemies;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases{
+        {{"--mode=classic"},
+         0,
+         {"permalink", "hashSentence", "gameSettings", "randomizerSettings", "hints", "itemSources", "playthrough"}},
+        {{"--mode=classic", "--doors=Y"},
+         0,
+         {"permalink", "hashSentence", "gameSettings", "randomizerSettings", "doors", "hints", "itemSources",
+          "playthrough"}},
+    };
+    for (const Case& test : cases) {
+        FixtureRun run(test.switches);
+        ASSERT_EQ(run.failure, "");
+        run.reader.settings.enemyRandomization = test.enemies;
+        const ordered_json log = run.randomize();
+        EXPECT_EQ(keys_of(log), test.keys) << int(test.enemies);
+        EXPECT_EQ(run.out.str().substr(0, 22), "\nRandomizing world...\n");
+        EXPECT_EQ(log["permalink"], run.reader.settings.to_permalink());
+        EXPECT_TRUE(log["playthrough"].is_object());
+    }
+}
+
+TEST(RandomizeWorld, WithoutSpoilersTheLogHoldsOnlyTheSettingsAndNoDebugLog) {
+    ScratchFolder folder;
+    FixtureRun run({"--mode=classic", "--doors=Y"});
+    run.reader.settings.allowSpoilerLog = false;
+    run.reader.settings.enemyRandomization = 3;
+    const ordered_json log = run.randomize({"--debuglog=" + folder.file("debug.json")});
+    EXPECT_EQ(keys_of(log),
+              (std::vector<std::string>{"permalink", "hashSentence", "gameSettings", "randomizerSettings", "doors"}));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("debug.json")));
+}
+
+TEST(RandomizeWorld, DebugLogHoldsTheSolverSteps) {
+    ScratchFolder folder;
+    FixtureRun run({"--mode=classic"});
+    run.randomize({"--debuglog=" + folder.file("debug.json")});
+    const ordered_json debug = ordered_json::parse(testing::read_text_file(folder.file("debug.json")));
+    EXPECT_EQ(keys_of(debug), (std::vector<std::string>{"steps", "requiredItems"}));
+
+    FixtureRun unwritable({"--mode=classic"});
+    unwritable.randomize({"--debuglog=" + folder.file("missing/debug.json")});
+    EXPECT_NE(unwritable.out.str().find("Warning: Could not write the solver log file at path \"" +
+                                        folder.file("missing/debug.json") + "\".\n"),
+              std::string::npos);
+}
+
+TEST(RandomizeWorld, PlacementFile) {
+    ScratchFolder folder;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder.file(name), std::ios::binary) << text;
+        return "--placements=" + folder.file(name);
+    };
+    const std::string source = "Overworld B4: Chest in Nava's cabin";
+    {
+        FixtureRun run({"--mode=classic"});
+        const ordered_json log = run.randomize({write("set.json", R"({")" + source + R"(": "Nothing"})")});
+        EXPECT_EQ(run.reader.world.item_source(source)->item->name, "Nothing");
+    }
+    FixtureRun plain({"--mode=classic"});
+    const ordered_json expected = plain.randomize();
+    FixtureRun empty({"--mode=classic"});
+    EXPECT_EQ(empty.randomize({write("empty.json", "{}")}), expected);
+
+    const struct {
+        std::string option;
+        std::string message;
+    } failures[]{
+        {"--placements=" + folder.file("absent.json"), "Could not open placements file"},
+        {write("array.json", R"(["Nothing"])"), "No ItemSource with name '0'"},
+        {write("item.json", R"({")" + source + R"(": "No such item"})"), "Could not find item with name 'No such item'"},
+    };
+    for (const auto& failure : failures) {
+        FixtureRun run({"--mode=classic"});
+        const std::string message = message_of([&] { run.randomize({failure.option}); });
+        EXPECT_NE(message.find(failure.message), std::string::npos) << message;
+    }
+    FixtureRun comments({"--mode=classic"});
+    EXPECT_THROW(comments.randomize({write("comment.json", "// no\n{}")}), nlohmann::json::parse_error);
+}
+
+}  // namespace
+}  // namespace kelmora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/settings_reader.hpp"
+
+namespace kelmora::testing {
+
+// Reads the settings over the fixture world from its preset
+// (tests/world/fixtures/presets/default.json) and the switches, with the
+// seed that the clock gives, then applies them to the item table and the
+// world and sets the money values, as a generation does before it places
+// items. Gives the message of the exception it throws, or "".
+std::string prepare_fixture_generation(SettingsReader& reader, const std::vector<std::string>& arguments,
+                                       uint32_t seed);
+
+// Whether "end" is reachable from "inoa" in the world as it is placed.
+bool fixture_goal_reachable(const World& world);
+
+// A fixture world prepared for a generation with the switches and the
+// seed, and randomize_world over it with more options.
+struct FixtureRun {
+    SettingsReader reader;
+    std::ostringstream out;
+    std::string failure;  // of the preparation; "" when it went well
+
+    explicit FixtureRun(const std::vector<std::string>& switches, uint32_t seed = 12345);
+    nlohmann::ordered_json randomize(const std::vector<std::string>& options = {});
+};
+
+// The member names of a JSON object, in order.
+std::vector<std::string> keys_of(const nlohmann::ordered_json& object);
+
+}  // namespace kelmora::testing
