@@ -6,6 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="$root/build/release"
 bash "$root/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DKELMORA_TESTS=OFF -DKELMORA_BENCHMARKS=OFF
-cmake --build "$build" --target kelmora_randomizer -j "$(nproc)" >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKELMORA_TESTS=OFF -DKELMORA_BENCHMARKS=OFF
+log=$(mktemp)
+if ! cmake --build "$build" --target kelmora_randomizer -j "$(nproc)" >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 exec "$build/kelmora_randomizer" "$@"
