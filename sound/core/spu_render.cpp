@@ -1,6 +1,7 @@
 #include "core/spu_adpcm.hpp"
 #include "core/spu_envelope.hpp"
 #include "core/spu_gauss_table.hpp"
+#include "core/spu_reverb.hpp"
 #include "core/spu_state.hpp"
 
 #include <algorithm>
@@ -172,7 +173,8 @@ void step_noise(uint16_t control) {
 
 // The reverb runs every second frame on the average of two frames' input;
 // its output is averaged with the one before.
-void reverb_output(int32_t in_l, int32_t in_r, uint16_t control, int32_t& out_l, int32_t& out_r) {
+void reverb_output(const ReverbSetup& reverb, int32_t in_l, int32_t in_r, uint16_t control, int32_t& out_l,
+                   int32_t& out_r) {
     if (rev_phase == 0) {
         rev_in_hold_l = in_l;
         rev_in_hold_r = in_r;
@@ -183,8 +185,8 @@ void reverb_output(int32_t in_l, int32_t in_r, uint16_t control, int32_t& out_l,
     }
     const int32_t old_l = rev_out_l;
     const int32_t old_r = rev_out_r;
-    reverb_step(clamp16((in_l + rev_in_hold_l) >> 1), clamp16((in_r + rev_in_hold_r) >> 1),
-                control & SPU_CONTROL_REVERB_WRITE);
+    reverb_step(reverb, clamp16((in_l + rev_in_hold_l) >> 1), clamp16((in_r + rev_in_hold_r) >> 1),
+                (control & SPU_CONTROL_REVERB_WRITE) != 0);
     out_l = (old_l + rev_out_l) >> 1;
     out_r = (old_r + rev_out_r) >> 1;
     rev_phase = 0;
@@ -199,7 +201,7 @@ int32_t output_sample(int32_t main_volume, int32_t reverb, int32_t dry) {
 // play, and the frame loop.
 class Renderer {
 public:
-    Renderer() : control_(spu_reg(SPU_CONTROL)) {
+    Renderer() : control_(spu_reg(SPU_CONTROL)), reverb_(reverb_setup()) {
         main_setting_l_ = spu_reg(SPU_MAIN_VOL_L);
         main_setting_r_ = spu_reg(SPU_MAIN_VOL_R);
         cd_volume_l_ = static_cast<int16_t>(spu_reg(SPU_CD_VOL_L));
@@ -259,7 +261,7 @@ public:
 
         int32_t reverb_l = 0;
         int32_t reverb_r = 0;
-        reverb_output(mix.reverb_l, mix.reverb_r, control_, reverb_l, reverb_r);
+        reverb_output(reverb_, mix.reverb_l, mix.reverb_r, control_, reverb_l, reverb_r);
 
         const int32_t left = output_sample(main_l, reverb_l, mix.dry_l);
         const int32_t right = output_sample(main_r, reverb_r, mix.dry_r);
@@ -304,6 +306,7 @@ private:
     }
 
     const uint16_t control_;
+    const ReverbSetup reverb_;
     uint32_t active_mask_ = 0;
     uint32_t sweep_mask_ = 0;
     uint16_t main_setting_l_ = 0;

@@ -1,3 +1,5 @@
+#include "core/spu_reverb.hpp"
+
 #include "core/spu_state.hpp"
 
 #include <algorithm>
@@ -15,108 +17,175 @@ enum ReverbReg : uint32_t {
 };
 static_assert(V_RIN == 0xFF);
 
-int32_t clamp16(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -32768, 32767)); }
+int32_t clamp16(int32_t value) { return std::clamp(value, -32768, 32767); }
 
-// A signed volume register times a sample, shifted back by 15.
-int32_t scale(uint32_t volume_reg, int64_t sample) {
-    return static_cast<int32_t>((int64_t{static_cast<int16_t>(spu_regs[volume_reg])} * sample) >> 15);
-}
+// A signed volume times a sample, shifted back by 15. Volumes and samples
+// fit 16 bits, so the product fits 32.
+int32_t scale(int32_t volume, int32_t sample) { return (volume * sample) >> 15; }
+
+// The same for the reflection filter, whose input is a sum of three samples
+// and needs the product in 64 bits.
+int32_t scale_wide(int32_t volume, int32_t sum) { return static_cast<int32_t>((int64_t{volume} * sum) >> 15); }
+
+int32_t volume_reg(uint32_t reg) { return static_cast<int16_t>(spu_regs[reg]); }
 
 // Work-area offsets in bytes, from a register in 8-byte units.
 int64_t units(uint32_t reg) { return int64_t{spu_regs[reg]} * 8; }
 
-// The work area of one step: from base to the end of sound RAM, addressed
-// relative to the current position and wrapping inside itself.
-class WorkArea {
+// An offset, of either sign, as its non-negative remainder by the size.
+int32_t reduce(int64_t offset, int32_t size) { return static_cast<int32_t>(((offset % size) + size) % size); }
+
+// The work area at the position of one step. Direct is the common case: an
+// even position whose taps all land inside the area, with the IRQ watch
+// idle, where an address is the position plus the tap. Otherwise a sum past
+// either end wraps around the area and every access is watched.
+template <bool Direct>
+class StepArea {
 public:
-    explicit WorkArea(uint32_t base) : base_(base), size_(SPU_RAM_BYTES - base), origin_(int64_t{rev_cur} - base) {}
+    StepArea(const ReverbSetup& setup, int32_t position)
+        : base_(setup.base), size_(setup.size), position_(position), origin_(setup.base + static_cast<uint32_t>(position)) {}
 
-    int32_t read(int64_t offset) const {
-        const uint32_t address = locate(offset);
-        irq_watch(address, 2);
-        // An even address below the end: both bytes are inside sound RAM.
-        return static_cast<int16_t>(spu_ram[address] | (spu_ram[address + 1] << 8));
+    uint32_t address(int32_t tap) const {
+        if constexpr (Direct) return origin_ + static_cast<uint32_t>(tap);
+        // Position and tap are both less than one size away from the
+        // area: one subtraction or addition wraps their sum into it.
+        int32_t offset = position_ + tap;
+        if (offset >= size_) offset -= size_;
+        if (offset < 0) offset += size_;
+        return (base_ + static_cast<uint32_t>(offset)) & (SPU_RAM_MASK & ~1u);
     }
 
-    void write(int64_t offset, int32_t value) const {
-        const uint32_t address = locate(offset);
-        irq_watch(address, 2);
-        spu_ram[address] = static_cast<uint8_t>(value);
-        spu_ram[address + 1] = static_cast<uint8_t>(value >> 8);
+    int32_t read(int32_t tap) const {
+        const uint32_t a = address(tap);
+        watch(a);
+        return spu_ram_load16(a);
     }
 
-    void watch(int64_t offset) const { irq_watch(locate(offset), 2); }
+    void write(int32_t tap, int32_t value) const {
+        const uint32_t a = address(tap);
+        watch(a);
+        spu_ram_store16(a, value);
+    }
+
+    void touch(int32_t tap) const { watch(address(tap)); }
 
 private:
-    uint32_t locate(int64_t offset) const {
-        // Offsets rarely reach further than one size away: a subtraction or
-        // an addition saves the division.
-        int64_t position = origin_ + offset;
-        if (position >= size_) {
-            position -= size_;
-            if (position >= size_) position %= size_;
-        } else if (position < 0) {
-            position += size_;
-            if (position < 0) {
-                position %= size_;
-                if (position < 0) position += size_;
-            }
-        }
-        return static_cast<uint32_t>(base_ + position) & (SPU_RAM_MASK & ~1u);
+    static void watch(uint32_t a) {
+        if constexpr (!Direct) irq_watch(a, 2);
     }
 
-    int64_t base_;
-    int64_t size_;
-    int64_t origin_;
+    uint32_t base_;
+    int32_t size_;
+    int32_t position_;
+    uint32_t origin_;
 };
 
-}  // namespace
+// One all-pass stage: the delayed value is read again after the write, so a
+// delay of 0 returns the value just written.
+template <bool Direct>
+[[gnu::always_inline]] inline int32_t all_pass(const StepArea<Direct>& area, const ReverbSetup::AllPass& stage, int32_t volume, int32_t in,
+                 bool write_enable) {
+    const int32_t x = clamp16(in - scale(volume, area.read(stage.delayed)));
+    if (write_enable) area.write(stage.target, x);
+    return area.read(stage.delayed) + scale(volume, x);
+}
 
-void reverb_step(int in_l, int in_r, int write_enable) {
-    const uint32_t base = uint32_t{spu_reg(SPU_REVERB_BASE)} * 8;
-    const WorkArea area(base);
+template <bool Direct>
+void network_step(const ReverbSetup& setup, int32_t position, int in_l, int in_r, bool write_enable) {
+    const StepArea<Direct> area(setup, position);
+    const int32_t lin = scale(setup.input_volume_l, in_l);
+    const int32_t rin = scale(setup.input_volume_r, in_r);
 
-    const int32_t lin = scale(V_LIN, in_l);
-    const int32_t rin = scale(V_RIN, in_r);
-
-    // Same-side and cross reflections.
-    struct Reflection { uint32_t m; uint32_t d; int32_t in; };
-    const Reflection reflections[] = {
-        {M_LSAME, D_LSAME, lin}, {M_RSAME, D_RSAME, rin}, {M_LDIFF, D_RDIFF, lin}, {M_RDIFF, D_LDIFF, rin}};
-    for (const Reflection& r : reflections) {
-        const int32_t old = area.read(units(r.m) - 2);
+    // Same-side and cross reflections: left, right, left, right inputs.
+    for (int i = 0; i < 4; ++i) {
+        const ReverbSetup::Reflection& r = setup.reflections[i];
+        const int32_t in = (i & 1) ? rin : lin;
+        const int32_t old = area.read(r.behind_target);
         if (write_enable) {
-            const int32_t wall = scale(V_WALL, area.read(units(r.d)));
-            area.write(units(r.m), clamp16(old + scale(V_IIR, int64_t{r.in} + wall - old)));
+            const int32_t wall = scale(setup.wall_volume, area.read(r.source));
+            area.write(r.target, clamp16(old + scale_wide(setup.filter_volume, in + wall - old)));
         } else {
-            area.watch(units(r.d));
+            area.touch(r.source);
         }
     }
 
     // Comb taps, each product shifted on its own.
-    const int32_t lc = scale(V_COMB1, area.read(units(M_LCOMB1))) + scale(V_COMB2, area.read(units(M_LCOMB2))) +
-                       scale(V_COMB3, area.read(units(M_LCOMB3))) + scale(V_COMB4, area.read(units(M_LCOMB4)));
-    const int32_t rc = scale(V_COMB1, area.read(units(M_RCOMB1))) + scale(V_COMB2, area.read(units(M_RCOMB2))) +
-                       scale(V_COMB3, area.read(units(M_RCOMB3))) + scale(V_COMB4, area.read(units(M_RCOMB4)));
+    int32_t lc = 0;
+    for (int i = 0; i < 4; ++i) lc += scale(setup.comb_volume[i], area.read(setup.comb_left[i]));
+    int32_t rc = 0;
+    for (int i = 0; i < 4; ++i) rc += scale(setup.comb_volume[i], area.read(setup.comb_right[i]));
 
-    // An all-pass stage: the delayed value is read again after the write, so
-    // a delay of 0 returns the value just written.
-    const auto all_pass = [&](uint32_t m, uint32_t delay, uint32_t volume, int32_t in) {
-        const int64_t tap = units(m) - units(delay);
-        const int32_t x = clamp16(int64_t{in} - scale(volume, area.read(tap)));
-        if (write_enable) area.write(units(m), x);
-        return area.read(tap) + scale(volume, x);
-    };
-    const int32_t l1 = all_pass(M_LAPF1, D_APF1, V_APF1, lc);
-    const int32_t r1 = all_pass(M_RAPF1, D_APF1, V_APF1, rc);
-    const int32_t l2 = all_pass(M_LAPF2, D_APF2, V_APF2, l1);
-    const int32_t r2 = all_pass(M_RAPF2, D_APF2, V_APF2, r1);
+    const int32_t l1 = all_pass(area, setup.all_pass_1[0], setup.all_pass_volume_1, lc, write_enable);
+    const int32_t r1 = all_pass(area, setup.all_pass_1[1], setup.all_pass_volume_1, rc, write_enable);
+    const int32_t l2 = all_pass(area, setup.all_pass_2[0], setup.all_pass_volume_2, l1, write_enable);
+    const int32_t r2 = all_pass(area, setup.all_pass_2[1], setup.all_pass_volume_2, r1, write_enable);
 
-    rev_out_l = scale(spu_reg_index(SPU_REVERB_VOL_L), clamp16(l2));
-    rev_out_r = scale(spu_reg_index(SPU_REVERB_VOL_R), clamp16(r2));
-
-    const uint32_t next = (rev_cur + 2) & (SPU_RAM_MASK & ~1u);
-    rev_cur = next > base ? next : base;
+    rev_out_l = scale(setup.output_volume_l, clamp16(l2));
+    rev_out_r = scale(setup.output_volume_r, clamp16(r2));
 }
+
+}  // namespace
+
+ReverbSetup reverb_setup() {
+    ReverbSetup setup;
+    setup.base = uint32_t{spu_reg(SPU_REVERB_BASE)} * 8;
+    setup.size = static_cast<int32_t>(SPU_RAM_BYTES - setup.base);
+    const auto tap = [&](int64_t offset) {
+        const int32_t t = offset > -setup.size && offset < setup.size ? static_cast<int32_t>(offset)
+                                                                      : reduce(offset, setup.size);
+        setup.nearest_tap = std::min(setup.nearest_tap, t);
+        setup.furthest_tap = std::max(setup.furthest_tap, t);
+        return t;
+    };
+
+    const uint32_t reflection_regs[4][2] = {{M_LSAME, D_LSAME}, {M_RSAME, D_RSAME}, {M_LDIFF, D_RDIFF}, {M_RDIFF, D_LDIFF}};
+    for (int i = 0; i < 4; ++i) {
+        const int64_t target = units(reflection_regs[i][0]);
+        setup.reflections[i] = {tap(target - 2), tap(units(reflection_regs[i][1])), tap(target)};
+    }
+    const uint32_t comb_left[4] = {M_LCOMB1, M_LCOMB2, M_LCOMB3, M_LCOMB4};
+    const uint32_t comb_right[4] = {M_RCOMB1, M_RCOMB2, M_RCOMB3, M_RCOMB4};
+    const uint32_t comb_volume[4] = {V_COMB1, V_COMB2, V_COMB3, V_COMB4};
+    for (int i = 0; i < 4; ++i) {
+        setup.comb_left[i] = tap(units(comb_left[i]));
+        setup.comb_right[i] = tap(units(comb_right[i]));
+        setup.comb_volume[i] = volume_reg(comb_volume[i]);
+    }
+    const auto stage = [&](uint32_t target, uint32_t delay) {
+        return ReverbSetup::AllPass{tap(units(target)), tap(units(target) - units(delay))};
+    };
+    setup.all_pass_1[0] = stage(M_LAPF1, D_APF1);
+    setup.all_pass_1[1] = stage(M_RAPF1, D_APF1);
+    setup.all_pass_2[0] = stage(M_LAPF2, D_APF2);
+    setup.all_pass_2[1] = stage(M_RAPF2, D_APF2);
+
+    setup.input_volume_l = volume_reg(V_LIN);
+    setup.input_volume_r = volume_reg(V_RIN);
+    setup.wall_volume = volume_reg(V_WALL);
+    setup.filter_volume = volume_reg(V_IIR);
+    setup.all_pass_volume_1 = volume_reg(V_APF1);
+    setup.all_pass_volume_2 = volume_reg(V_APF2);
+    setup.output_volume_l = volume_reg(spu_reg_index(SPU_REVERB_VOL_L));
+    setup.output_volume_r = volume_reg(spu_reg_index(SPU_REVERB_VOL_R));
+    return setup;
+}
+
+void reverb_step(const ReverbSetup& setup, int in_l, int in_r, bool write_enable) {
+    // rev_cur lies below the base only after a snapshot restore.
+    const int32_t position = rev_cur >= setup.base && rev_cur < SPU_RAM_BYTES
+                                 ? static_cast<int32_t>(rev_cur - setup.base)
+                                 : reduce(int64_t{rev_cur} - setup.base, setup.size);
+    const bool direct = (position & 1) == 0 && position + setup.nearest_tap >= 0 &&
+                        position + setup.furthest_tap < setup.size;
+    if (direct && !irq_watch_armed()) {
+        network_step<true>(setup, position, in_l, in_r, write_enable);
+    } else {
+        network_step<false>(setup, position, in_l, in_r, write_enable);
+    }
+    const uint32_t next = (rev_cur + 2) & (SPU_RAM_MASK & ~1u);
+    rev_cur = next > setup.base ? next : setup.base;
+}
+
+void reverb_step(int in_l, int in_r, int write_enable) { reverb_step(reverb_setup(), in_l, in_r, write_enable != 0); }
 
 }  // namespace sound
