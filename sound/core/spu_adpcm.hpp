@@ -13,6 +13,13 @@ inline constexpr uint8_t SPU_BLOCK_END = 0x01;
 inline constexpr uint8_t SPU_BLOCK_REPEAT = 0x02;
 inline constexpr uint8_t SPU_BLOCK_LOOP_START = 0x04;
 
+// Samples in one block.
+inline constexpr int SPU_BLOCK_SAMPLES = 28;
+
+// Decodes the 28 samples of a 16-byte block into out, carrying the filter
+// history on from hist1 (the last sample decoded) and hist2 (the one before).
+void decode_samples(const uint8_t* block, int16_t& hist1, int16_t& hist2, int16_t* out);
+
 // Decodes the block at a sound-RAM address (at most 0x7FFF0) into the voice's
 // samples: the last three samples of the old block move to prev_tail and the
 // filter history carries on from the voice's hist1 and hist2.

@@ -95,6 +95,12 @@ inline int16_t current_volume(uint16_t setting, const SweepEnvelope& env) {
 // covers the 8-byte unit of the IRQ address register; for irq_watch.
 void irq_watch_access(uint32_t address, uint32_t byte_count);
 
+// irq_watch_access in two halves, for a caller that records the event later
+// in its place among other events: the first sets irq_flag and returns true
+// on a match; the second records the IRQ event.
+bool irq_watch_raise(uint32_t address, uint32_t byte_count);
+void record_irq_event();
+
 // True while an access can raise the IRQ: enabled and not yet raised.
 inline bool irq_watch_armed() { return (spu_regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !irq_flag; }
 
@@ -111,6 +117,11 @@ void record_event(uint8_t kind, uint8_t voice, uint16_t pitch, uint32_t address,
 
 // Records an event of a voice with its pitch, ADSR and volume registers.
 void record_voice_event(uint8_t kind, int voice, uint32_t address);
+
+// Asks the cache for the ring's next count records ahead of their writes:
+// the ring is far larger than the cache, so each new line would otherwise
+// stall the writes while it comes from memory.
+void prefetch_event_records(uint32_t count);
 
 // Zeroes the records written since the last reset and the ring's counters.
 void clear_event_ring();
