@@ -20,6 +20,22 @@ inline constexpr int SPU_BLOCK_SAMPLES = 28;
 // history on from hist1 (the last sample decoded) and hist2 (the one before).
 void decode_samples(const uint8_t* block, int16_t& hist1, int16_t& hist2, int16_t* out);
 
+// One block to decode among others: where it is, its voice's filter history
+// (moved on by the decode) and where its samples go.
+struct BlockDecode {
+    const uint8_t* block;
+    int16_t* hist1;
+    int16_t* hist2;
+    int16_t* out;  // room for 32 samples: four more than the block's are written
+};
+
+// The most blocks decode_blocks takes at once.
+inline constexpr int BLOCK_LANES = 8;
+
+// Decodes count blocks (at most BLOCK_LANES) of different voices, side by
+// side, as decode_samples would one after the other.
+void decode_blocks(const BlockDecode* jobs, int count);
+
 // Decodes the block at a sound-RAM address (at most 0x7FFF0) into the voice's
 // samples: the last three samples of the old block move to prev_tail and the
 // filter history carries on from the voice's hist1 and hist2.

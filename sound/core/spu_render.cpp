@@ -139,9 +139,13 @@ public:
         const uint32_t reverb_mask = reg_pair(SPU_REVERB_ON_LO);
         for (int v = 0; v < SPU_VOICE_COUNT; ++v) {
             const uint32_t bit = 1u << v;
-            setups_[v] = voice_setup(v, (noise_mask & bit) != 0, (reverb_mask & bit) != 0);
-            if ((setups_[v].volume_setting_l | setups_[v].volume_setting_r) & 0x8000) sweep_mask_ |= bit;
             if (voices[v].active) active_mask_ |= bit;
+            if ((spu_voice_reg_value(v, SPU_VOICE_VOL_L) | spu_voice_reg_value(v, SPU_VOICE_VOL_R)) & 0x8000) {
+                sweep_mask_ |= bit;
+            }
+            if ((active_mask_ | sweep_mask_) & bit) {
+                setups_[v] = voice_setup(v, (noise_mask & bit) != 0, (reverb_mask & bit) != 0);
+            }
         }
     }
 

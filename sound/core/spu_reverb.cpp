@@ -35,18 +35,18 @@ int64_t units(uint32_t reg) { return int64_t{spu_regs[reg]} * 8; }
 // An offset, of either sign, as its non-negative remainder by the size.
 int32_t reduce(int64_t offset, int32_t size) { return static_cast<int32_t>(((offset % size) + size) % size); }
 
-// The work area at the position of one step. Direct is the common case: an
-// even position whose taps all land inside the area, with the IRQ watch
-// idle, where an address is the position plus the tap. Otherwise a sum past
-// either end wraps around the area and every access is watched.
-template <bool Direct>
+// The work area at the position of one step. Wraps says whether a tap can
+// land past either end of the area (or the position is odd); Watch whether
+// the IRQ watch is armed. In the common case neither holds and an address
+// is the position plus the tap.
+template <bool Wraps, bool Watch>
 class StepArea {
 public:
     StepArea(const ReverbSetup& setup, int32_t position)
         : base_(setup.base), size_(setup.size), position_(position), origin_(setup.base + static_cast<uint32_t>(position)) {}
 
     uint32_t address(int32_t tap) const {
-        if constexpr (Direct) return origin_ + static_cast<uint32_t>(tap);
+        if constexpr (!Wraps) return origin_ + static_cast<uint32_t>(tap);
         // Position and tap are both less than one size away from the
         // area: one subtraction or addition wraps their sum into it.
         int32_t offset = position_ + tap;
@@ -71,7 +71,7 @@ public:
 
 private:
     static void watch(uint32_t a) {
-        if constexpr (!Direct) irq_watch(a, 2);
+        if constexpr (Watch) irq_watch(a, 2);
     }
 
     uint32_t base_;
@@ -82,38 +82,49 @@ private:
 
 // One all-pass stage: the delayed value is read again after the write, so a
 // delay of 0 returns the value just written.
-template <bool Direct>
-[[gnu::always_inline]] inline int32_t all_pass(const StepArea<Direct>& area, const ReverbSetup::AllPass& stage, int32_t volume, int32_t in,
-                 bool write_enable) {
+template <bool Wraps, bool Watch>
+[[gnu::always_inline]] inline int32_t all_pass(const StepArea<Wraps, Watch>& area, const ReverbSetup::AllPass& stage,
+                                               int32_t volume, int32_t in, bool write_enable) {
     const int32_t x = clamp16(in - scale(volume, area.read(stage.delayed)));
     if (write_enable) area.write(stage.target, x);
     return area.read(stage.delayed) + scale(volume, x);
 }
 
-template <bool Direct>
+// A reflection: the value just behind its target, filtered towards the
+// input plus the wall-scaled source, into the target.
+template <bool Wraps, bool Watch>
+[[gnu::always_inline]] inline void reflect(const StepArea<Wraps, Watch>& area, const ReverbSetup& setup,
+                                           const ReverbSetup::Reflection& r, int32_t in, bool write_enable) {
+    const int32_t old = area.read(r.behind_target);
+    if (write_enable) {
+        const int32_t wall = scale(setup.wall_volume, area.read(r.source));
+        area.write(r.target, clamp16(old + scale_wide(setup.filter_volume, in + wall - old)));
+    } else {
+        area.touch(r.source);
+    }
+}
+
+// The four comb taps of a side, each product shifted on its own.
+template <bool Wraps, bool Watch>
+[[gnu::always_inline]] inline int32_t comb(const StepArea<Wraps, Watch>& area, const ReverbSetup& setup, const int32_t (&taps)[4]) {
+    return scale(setup.comb_volume[0], area.read(taps[0])) + scale(setup.comb_volume[1], area.read(taps[1])) +
+           scale(setup.comb_volume[2], area.read(taps[2])) + scale(setup.comb_volume[3], area.read(taps[3]));
+}
+
+template <bool Wraps, bool Watch>
 void network_step(const ReverbSetup& setup, int32_t position, int in_l, int in_r, bool write_enable) {
-    const StepArea<Direct> area(setup, position);
+    const StepArea<Wraps, Watch> area(setup, position);
     const int32_t lin = scale(setup.input_volume_l, in_l);
     const int32_t rin = scale(setup.input_volume_r, in_r);
 
-    // Same-side and cross reflections: left, right, left, right inputs.
-    for (int i = 0; i < 4; ++i) {
-        const ReverbSetup::Reflection& r = setup.reflections[i];
-        const int32_t in = (i & 1) ? rin : lin;
-        const int32_t old = area.read(r.behind_target);
-        if (write_enable) {
-            const int32_t wall = scale(setup.wall_volume, area.read(r.source));
-            area.write(r.target, clamp16(old + scale_wide(setup.filter_volume, in + wall - old)));
-        } else {
-            area.touch(r.source);
-        }
-    }
+    // Same-side reflections, then cross ones.
+    reflect(area, setup, setup.reflections[0], lin, write_enable);
+    reflect(area, setup, setup.reflections[1], rin, write_enable);
+    reflect(area, setup, setup.reflections[2], lin, write_enable);
+    reflect(area, setup, setup.reflections[3], rin, write_enable);
 
-    // Comb taps, each product shifted on its own.
-    int32_t lc = 0;
-    for (int i = 0; i < 4; ++i) lc += scale(setup.comb_volume[i], area.read(setup.comb_left[i]));
-    int32_t rc = 0;
-    for (int i = 0; i < 4; ++i) rc += scale(setup.comb_volume[i], area.read(setup.comb_right[i]));
+    const int32_t lc = comb(area, setup, setup.comb_left);
+    const int32_t rc = comb(area, setup, setup.comb_right);
 
     const int32_t l1 = all_pass(area, setup.all_pass_1[0], setup.all_pass_volume_1, lc, write_enable);
     const int32_t r1 = all_pass(area, setup.all_pass_1[1], setup.all_pass_volume_1, rc, write_enable);
@@ -177,10 +188,12 @@ void reverb_step(const ReverbSetup& setup, int in_l, int in_r, bool write_enable
                                  : reduce(int64_t{rev_cur} - setup.base, setup.size);
     const bool direct = (position & 1) == 0 && position + setup.nearest_tap >= 0 &&
                         position + setup.furthest_tap < setup.size;
-    if (direct && !irq_watch_armed()) {
-        network_step<true>(setup, position, in_l, in_r, write_enable);
+    if (irq_watch_armed()) {
+        network_step<true, true>(setup, position, in_l, in_r, write_enable);
+    } else if (direct) {
+        network_step<false, false>(setup, position, in_l, in_r, write_enable);
     } else {
-        network_step<false>(setup, position, in_l, in_r, write_enable);
+        network_step<true, false>(setup, position, in_l, in_r, write_enable);
     }
     const uint32_t next = (rev_cur + 2) & (SPU_RAM_MASK & ~1u);
     rev_cur = next > setup.base ? next : setup.base;

@@ -14,11 +14,6 @@ void load_current_block(const SpuVoice& voice, VoiceSpan& span) {
     std::memcpy(span.stream + 3, voice.samples, sizeof voice.samples);
 }
 
-void decode_stream_block(SpuVoice& voice, VoiceSpan& span, int k) {
-    decode_samples(spu_ram.data() + span.block_address[k], voice.hist1, voice.hist2,
-                   span.stream + 3 + SPU_BLOCK_SAMPLES * k);
-}
-
 }  // namespace
 
 void decode_voice_blocks(const int* walked, int count, VoiceSpan* spans) {
@@ -30,12 +25,22 @@ void decode_voice_blocks(const int* walked, int count, VoiceSpan* spans) {
     }
     // Block k of every voice, then block k + 1: each voice's filter chain
     // runs from one block to the next, but the chains of different voices
-    // are independent and overlap when taken in turn.
+    // are independent and are decoded side by side.
     for (int k = 1; k <= rounds; ++k) {
+        BlockDecode jobs[BLOCK_LANES];
+        int job_count = 0;
         for (int i = 0; i < count; ++i) {
             const int v = walked[i];
-            if (spans[v].blocks >= k) decode_stream_block(voices[v], spans[v], k);
+            VoiceSpan& span = spans[v];
+            if (span.blocks < k) continue;
+            jobs[job_count++] = {spu_ram.data() + span.block_address[k], &voices[v].hist1, &voices[v].hist2,
+                                 span.stream + 3 + SPU_BLOCK_SAMPLES * k};
+            if (job_count == BLOCK_LANES) {
+                decode_blocks(jobs, job_count);
+                job_count = 0;
+            }
         }
+        if (job_count > 0) decode_blocks(jobs, job_count);
     }
     for (int i = 0; i < count; ++i) {
         const int v = walked[i];

@@ -36,6 +36,7 @@ struct VoiceSetup {
     uint16_t volume_setting_r = 0;
     EnvelopeRate sweep_rate_l;  // used while the setting sweeps (bit 15)
     EnvelopeRate sweep_rate_r;
+    bool sweeping = false;      // either volume register holds a sweep setting
     bool noise = false;
     bool reverb = false;
 };

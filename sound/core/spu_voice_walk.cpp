@@ -25,6 +25,10 @@ public:
 
     void walk(int frames) {
         while (frame_ < frames) {
+            // A frame that starts at the block's end fetches the next block
+            // before its sample; the fetch and the frame's sweep steps touch
+            // nothing of each other, so the fetch can come first.
+            if (position_ >= SPU_BLOCK_SAMPLES) fetch_block();
             const int quiet = quiet_frames(frames - frame_);
             if (quiet > 0) {
                 count_quiet(quiet);
@@ -53,8 +57,11 @@ private:
             limit = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(limit), inside));
         }
         limit = envelope_quiet_frames(envelope_, setup_.envelope, limit);
-        limit = sweep_quiet_frames(sweep_l_, setup_.volume_setting_l, setup_.sweep_rate_l, limit);
-        return sweep_quiet_frames(sweep_r_, setup_.volume_setting_r, setup_.sweep_rate_r, limit);
+        if (setup_.sweeping) {
+            limit = sweep_quiet_frames(sweep_l_, setup_.volume_setting_l, setup_.sweep_rate_l, limit);
+            limit = sweep_quiet_frames(sweep_r_, setup_.volume_setting_r, setup_.sweep_rate_r, limit);
+        }
+        return limit;
     }
 
     // Plays quiet frames as one run.
@@ -63,16 +70,20 @@ private:
         add_run(block_start() + start, setup_.pitch_step, frames);
         set_pitch_position(start + static_cast<uint32_t>(frames) * setup_.pitch_step);
         envelope_count(envelope_, setup_.envelope, frames);
-        sweep_count(sweep_l_, setup_.volume_setting_l, setup_.sweep_rate_l, frames);
-        sweep_count(sweep_r_, setup_.volume_setting_r, setup_.sweep_rate_r, frames);
+        if (setup_.sweeping) {
+            sweep_count(sweep_l_, setup_.volume_setting_l, setup_.sweep_rate_l, frames);
+            sweep_count(sweep_r_, setup_.volume_setting_r, setup_.sweep_rate_r, frames);
+        }
         frame_ += frames;
     }
 
-    // One frame by the full rules; false when the voice has stopped.
+    // One frame by the full rules (its fetch done); false when the voice
+    // has stopped.
     bool full_frame() {
-        sweep_env_step(&sweep_l_, setup_.volume_setting_l);
-        sweep_env_step(&sweep_r_, setup_.volume_setting_r);
-        if (position_ >= SPU_BLOCK_SAMPLES) fetch_block();
+        if (setup_.sweeping) {
+            sweep_env_step(&sweep_l_, setup_.volume_setting_l);
+            sweep_env_step(&sweep_r_, setup_.volume_setting_r);
+        }
 
         // The sample of this frame, at the envelope level before its step.
         // A counter below one sample gives the position that the frames
@@ -180,6 +191,7 @@ VoiceSetup voice_setup(int v, bool noise, bool reverb) {
     setup.volume_setting_r = spu_voice_reg_value(v, SPU_VOICE_VOL_R);
     setup.sweep_rate_l = sweep_rate(setup.volume_setting_l);
     setup.sweep_rate_r = sweep_rate(setup.volume_setting_r);
+    setup.sweeping = ((setup.volume_setting_l | setup.volume_setting_r) & 0x8000) != 0;
     setup.noise = noise;
     setup.reverb = reverb;
     return setup;
