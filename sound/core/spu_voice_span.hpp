@@ -22,7 +22,7 @@
 namespace sound {
 
 // The most frames of one span.
-inline constexpr int SPAN_FRAMES = 64;
+inline constexpr int SPAN_FRAMES = 128;
 
 // Length of the span's arrays by frame (sums, capture, noise): the mix works
 // four frames at a time and may pass a run's last frame by three.
