@@ -261,11 +261,16 @@ private:
     // the span's peak magnitude.
     int32_t chip_frames(int16_t* out, int frames) {
         const SpanMix& mix = work.mix;
+        const bool main_sweeps = (main_setting_l_ | main_setting_r_) & 0x8000;
+        int32_t main_l = current_volume(main_setting_l_, sweep_main_env[0]);
+        int32_t main_r = current_volume(main_setting_r_, sweep_main_env[1]);
         int32_t span_peak = 0;
         for (int f = 0; f < frames; ++f) {
-            const int32_t main_l = main_volume_frame(main_setting_l_, sweep_main_env[0]);
-            const int32_t main_r = main_volume_frame(main_setting_r_, sweep_main_env[1]);
-            record_events(f);
+            if (main_sweeps) {
+                main_l = main_volume_frame(main_setting_l_, sweep_main_env[0]);
+                main_r = main_volume_frame(main_setting_r_, sweep_main_env[1]);
+            }
+            if (work.frame_events[f] != work.frame_events[f + 1]) record_events(f);
 
             int32_t dry_l = mix.plain_l[f] + mix.reverb_l[f];
             int32_t dry_r = mix.plain_r[f] + mix.reverb_r[f];
@@ -293,7 +298,7 @@ private:
             out[2 * f] = static_cast<int16_t>(left);
             out[2 * f + 1] = static_cast<int16_t>(right);
             const int32_t frame_peak = std::max(std::abs(left), std::abs(right));
-            if (frame_peak > 0) ++nonzero_frames;
+            nonzero_frames += frame_peak > 0;
             span_peak = std::max(span_peak, frame_peak);
         }
         return span_peak;

@@ -17,15 +17,15 @@ namespace sound {
 namespace {
 
 // The interpolation weights of each phase in the order of the samples they
-// weigh, n-3 to n.
+// weigh, n-3 to n, in entries of 16 bytes.
 struct InterpolationTaps {
-    alignas(8) int16_t weight[4];
+    alignas(16) int16_t weight[8];
 };
 
 constexpr std::array<InterpolationTaps, 256> make_interpolation_taps() {
     std::array<InterpolationTaps, 256> taps{};
     for (int i = 0; i < 256; ++i) {
-        taps[i] = {{spu_gauss_table[255 - i], spu_gauss_table[511 - i], spu_gauss_table[256 + i], spu_gauss_table[i]}};
+        taps[i] = {{spu_gauss_table[255 - i], spu_gauss_table[511 - i], spu_gauss_table[256 + i], spu_gauss_table[i], 0, 0, 0, 0}};
     }
     return taps;
 }
@@ -34,9 +34,13 @@ constexpr std::array<InterpolationTaps, 256> INTERPOLATION_TAPS = make_interpola
 
 // The four samples that interpolation weighs at a stream position and their
 // weights: the window ends at the position's sample (bits 12 and up), the
-// weights are those of its phase (bits 4-11).
+// weights are those of its phase (bits 4-11, which are also the byte offset
+// of the phase's entry).
 const int16_t* window(const int16_t* stream, uint32_t position) { return stream + (position >> 12); }
-const int16_t* weights(uint32_t position) { return INTERPOLATION_TAPS[(position >> 4) & 0xFF].weight; }
+const int16_t* weights(uint32_t position) {
+    const auto* table = reinterpret_cast<const unsigned char*>(INTERPOLATION_TAPS.data());
+    return reinterpret_cast<const int16_t*>(table + (position & 0xFF0));
+}
 
 int32_t clamp16(int32_t value) { return std::clamp(value, -32768, 32767); }
 
@@ -95,14 +99,19 @@ void add4(int32_t* sum, __m128i lanes) {
     _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), lanes));
 }
 
+// Four 16-bit values from a and four from b in one register.
+__m128i load4_4(const int16_t* a, const int16_t* b) {
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(load4(a)), reinterpret_cast<const double*>(b)));
+}
+
 // The interpolated samples at four positions.
 [[gnu::always_inline]] inline __m128i interpolate4(const int16_t* stream, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
     // Each multiply-add of 16-bit pairs gives a frame's two halves of the
     // sum, w0 x0 + w1 x1 and w2 x2 + w3 x3, for two frames.
-    const __m128i frames_01 = _mm_madd_epi16(_mm_unpacklo_epi64(load4(window(stream, p0)), load4(window(stream, p1))),
-                                             _mm_unpacklo_epi64(load4(weights(p0)), load4(weights(p1))));
-    const __m128i frames_23 = _mm_madd_epi16(_mm_unpacklo_epi64(load4(window(stream, p2)), load4(window(stream, p3))),
-                                             _mm_unpacklo_epi64(load4(weights(p2)), load4(weights(p3))));
+    const __m128i frames_01 = _mm_madd_epi16(load4_4(window(stream, p0), window(stream, p1)),
+                                             load4_4(weights(p0), weights(p1)));
+    const __m128i frames_23 = _mm_madd_epi16(load4_4(window(stream, p2), window(stream, p3)),
+                                             load4_4(weights(p2), weights(p3)));
     const __m128 a = _mm_castsi128_ps(frames_01);
     const __m128 b = _mm_castsi128_ps(frames_23);
     const __m128i first_halves = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
