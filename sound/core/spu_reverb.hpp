@@ -8,14 +8,8 @@
 
 namespace sound {
 
-// The work area and every tap of the network, from the register file. A tap
-// is a byte offset from the current position, less than one size away from
-// it (reduced by the size when a register reaches further), so that a step
-// finds each address with at most one addition or subtraction of the size.
-struct ReverbSetup {
-    uint32_t base = 0;   // first byte of the work area
-    int32_t size = 0;    // bytes from base to the end of sound RAM
-
+// Every tap of the network as a byte offset from the current position.
+struct ReverbTaps {
     // The four reflections: same-side left and right, then cross left and
     // right. Each reads the value just behind its target and its source, and
     // filters the left (reflections 0 and 2) or right input into the target.
@@ -24,9 +18,9 @@ struct ReverbSetup {
         int32_t source;         // dX
         int32_t target;         // mX
     };
-    Reflection reflections[4] = {};
-    int32_t comb_left[4] = {};
-    int32_t comb_right[4] = {};
+    Reflection reflections[4];
+    int32_t comb_left[4];
+    int32_t comb_right[4];
 
     // An all-pass stage of one side: it writes its target and reads the value
     // one delay behind it.
@@ -34,9 +28,22 @@ struct ReverbSetup {
         int32_t target;   // mXAPFn
         int32_t delayed;  // mXAPFn - dAPFn
     };
-    AllPass all_pass_1[2] = {};  // left, right
-    AllPass all_pass_2[2] = {};
-    int32_t nearest_tap = 0;     // the smallest and the largest of all taps above
+    AllPass all_pass_1[2];  // left, right
+    AllPass all_pass_2[2];
+};
+
+inline constexpr int REVERB_TAP_COUNT = 28;
+static_assert(sizeof(ReverbTaps) == REVERB_TAP_COUNT * sizeof(int32_t));
+
+// The work area and the network, from the register file. A tap lies less
+// than one size from the position (a register that reaches further is
+// reduced by the size), so that a step finds each address with at most one
+// addition or subtraction of the size.
+struct ReverbSetup {
+    uint32_t base = 0;  // first byte of the work area
+    int32_t size = 0;   // bytes from base to the end of sound RAM
+    ReverbTaps taps = {};
+    int32_t nearest_tap = 0;  // the smallest and the largest tap
     int32_t furthest_tap = 0;
 
     int32_t input_volume_l = 0;
