@@ -36,8 +36,9 @@ void scale_nibbles(const uint8_t* block, int shift, int16_t (&scaled)[32]) {
     }
 #else
     for (int i = 0; i < 16; ++i) {
-        scaled[2 * i] = static_cast<int16_t>(static_cast<int16_t>(static_cast<uint16_t>(block[i] << 12)) >> shift);
-        scaled[2 * i + 1] = static_cast<int16_t>(static_cast<int16_t>(static_cast<uint16_t>((block[i] & 0xF0) << 8)) >> shift);
+        const auto top = [shift](int value) { return static_cast<int16_t>(static_cast<int16_t>(value) >> shift); };
+        scaled[2 * i] = top(static_cast<uint16_t>(block[i] << 12));
+        scaled[2 * i + 1] = top(static_cast<uint16_t>((block[i] & 0xF0) << 8));
     }
 #endif
 }

@@ -110,7 +110,8 @@ private:
 
     bool range_clear(uint32_t first, uint32_t length) const {
         if (overlaps(first, length, 0, CAPTURE_AREA_END)) return false;
-        if ((chip_.control & SPU_CONTROL_REVERB_WRITE) && overlaps(first, length, chip_.reverb.base, SPU_RAM_BYTES)) return false;
+        const bool reverb_writes = chip_.control & SPU_CONTROL_REVERB_WRITE;
+        if (reverb_writes && overlaps(first, length, chip_.reverb.base, SPU_RAM_BYTES)) return false;
         if (irq_watch_armed()) {
             const uint32_t irq = uint32_t{spu_reg(SPU_IRQ_ADDRESS)} * 8;
             if (overlaps(first, length, irq, irq + 8)) return false;

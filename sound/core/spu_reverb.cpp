@@ -175,7 +175,8 @@ ReverbSetup reverb_setup() {
         return t;
     };
 
-    const uint32_t reflection_regs[4][2] = {{M_LSAME, D_LSAME}, {M_RSAME, D_RSAME}, {M_LDIFF, D_RDIFF}, {M_RDIFF, D_LDIFF}};
+    const uint32_t reflection_regs[4][2] = {
+        {M_LSAME, D_LSAME}, {M_RSAME, D_RSAME}, {M_LDIFF, D_RDIFF}, {M_RDIFF, D_LDIFF}};
     for (int i = 0; i < 4; ++i) {
         const int64_t target = units(reflection_regs[i][0]);
         setup.taps.reflections[i] = {tap(target - 2), tap(units(reflection_regs[i][1])), tap(target)};

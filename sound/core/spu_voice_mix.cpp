@@ -25,7 +25,8 @@ struct InterpolationTaps {
 constexpr std::array<InterpolationTaps, 256> make_interpolation_taps() {
     std::array<InterpolationTaps, 256> taps{};
     for (int i = 0; i < 256; ++i) {
-        taps[i] = {{spu_gauss_table[255 - i], spu_gauss_table[511 - i], spu_gauss_table[256 + i], spu_gauss_table[i], 0, 0, 0, 0}};
+        taps[i] = {{spu_gauss_table[255 - i], spu_gauss_table[511 - i], spu_gauss_table[256 + i], spu_gauss_table[i],
+                    0, 0, 0, 0}};
     }
     return taps;
 }
@@ -105,7 +106,8 @@ __m128i load4_4(const int16_t* a, const int16_t* b) {
 }
 
 // The interpolated samples at four positions.
-[[gnu::always_inline]] inline __m128i interpolate4(const int16_t* stream, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+[[gnu::always_inline]] inline __m128i interpolate4(const int16_t* stream, uint32_t p0, uint32_t p1, uint32_t p2,
+                                                   uint32_t p3) {
     // Each multiply-add of 16-bit pairs gives a frame's two halves of the
     // sum, w0 x0 + w1 x1 and w2 x2 + w3 x3, for two frames.
     const __m128i frames_01 = _mm_madd_epi16(load4_4(window(stream, p0), window(stream, p1)),
@@ -156,11 +158,13 @@ void mix_run_by_four(const VoiceRun& run, const int16_t* stream, const int16_t* 
     const int end = run.first_frame + run.frames;
     int f = run.first_frame;
     uint32_t p = run.position;
-    for (; f + 4 <= end; f += 4, p += 4 * step) mix_four(m, f, p, p + step, p + 2 * step, p + 3 * step, _mm_set1_epi16(-1));
+    const __m128i all = _mm_set1_epi16(-1);
+    for (; f + 4 <= end; f += 4, p += 4 * step) mix_four(m, f, p, p + step, p + 2 * step, p + 3 * step, all);
     if (f < end) {
         const int count = end - f;
         const uint32_t last = p + static_cast<uint32_t>(count - 1) * step;
-        const __m128i keep = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(count)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i keep = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(count)), lanes);
         mix_four(m, f, p, count > 1 ? p + step : last, count > 2 ? p + 2 * step : last, last, keep);
     }
 }

@@ -5,14 +5,15 @@
 //   - the walk moves the voice through the span by the chip's rules: block
 //     fetches with their flags and events, envelope, volume sweeps and pitch.
 //     It needs no sample value, so it notes which blocks to decode and
-//     describes the frames as runs that share a block, an envelope level and
-//     the volumes;
-//   - the decode turns the noted blocks into samples, the blocks of all
-//     voices taken in turn so that their filter chains overlap;
+//     describes the frames as runs that share an envelope level and the
+//     volumes and step evenly through the voice's samples;
+//   - the decode turns the noted blocks into samples, the blocks of several
+//     voices side by side, since each voice's filter chain is one long
+//     dependency;
 //   - the mix interpolates each run's samples and adds them to the span's
 //     sums.
-// The renderer runs the passes voice after voice and then the rest of the
-// chip frame after frame (core/spu_render.cpp).
+// The renderer (core/spu_render.cpp) runs the passes for every voice and
+// then the rest of the chip over the span's frames (core/spu_chip_frames.hpp).
 
 #include "core/spu_adpcm.hpp"
 #include "core/spu_envelope.hpp"

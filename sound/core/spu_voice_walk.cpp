@@ -94,7 +94,8 @@ private:
 
         // Whole samples that would pass the block's end wait in the counter.
         counter_ += setup_.pitch_step;
-        const uint32_t samples = std::min<uint32_t>(counter_ >> 12, static_cast<uint32_t>(SPU_BLOCK_SAMPLES - position_));
+        const uint32_t room = static_cast<uint32_t>(SPU_BLOCK_SAMPLES - position_);
+        const uint32_t samples = std::min<uint32_t>(counter_ >> 12, room);
         counter_ -= samples << 12;
         position_ += static_cast<int32_t>(samples);
         ++frame_;

@@ -185,7 +185,11 @@ inline void put_random_blocks(Lcg& rng, uint32_t address, int count, uint8_t fir
     for (int b = 0; b < count; ++b) {
         uint8_t* block = spu_ram.data() + address + 16 * static_cast<uint32_t>(b);
         block[0] = static_cast<uint8_t>(rng.below(6) << 4 | rng.below(16));
-        block[1] = b == 0 ? first_flags : b == count - 1 ? last_flags : static_cast<uint8_t>(rng.below(8) == 0 ? 0x04 : 0);
+        if (b == 0 || b == count - 1) {
+            block[1] = b == 0 ? first_flags : last_flags;
+        } else {
+            block[1] = rng.below(8) == 0 ? SPU_BLOCK_LOOP_START : 0;
+        }
         for (int i = 2; i < 16; ++i) block[i] = static_cast<uint8_t>(rng.next());
     }
 }
