@@ -15,45 +15,38 @@ namespace {
 
 #if defined(__SSE2__)
 
-// The eight blocks' bytes, each row of 16 turned into a column: bytes[j]
-// holds byte 2j of the eight blocks in its low half and byte 2j + 1 in its
-// high half.
-void transpose_bytes(const __m128i (&rows)[8], __m128i (&bytes)[8]) {
-    __m128i pairs[8];
-    for (int i = 0; i < 4; ++i) {
-        pairs[2 * i] = _mm_unpacklo_epi8(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi8(rows[2 * i], rows[2 * i + 1]);
-    }
-    __m128i quads[8];
-    for (int i = 0; i < 2; ++i) {
-        quads[4 * i] = _mm_unpacklo_epi16(pairs[4 * i], pairs[4 * i + 2]);
-        quads[4 * i + 1] = _mm_unpackhi_epi16(pairs[4 * i], pairs[4 * i + 2]);
-        quads[4 * i + 2] = _mm_unpacklo_epi16(pairs[4 * i + 1], pairs[4 * i + 3]);
-        quads[4 * i + 3] = _mm_unpackhi_epi16(pairs[4 * i + 1], pairs[4 * i + 3]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        bytes[2 * i] = _mm_unpacklo_epi32(quads[i], quads[i + 4]);
-        bytes[2 * i + 1] = _mm_unpackhi_epi32(quads[i], quads[i + 4]);
-    }
+// Interleaves the elements, Bits wide, of the low halves of two registers,
+// or of their high halves.
+template <int Bits, bool High>
+__m128i interleave(__m128i a, __m128i b) {
+    if constexpr (Bits == 8) return High ? _mm_unpackhi_epi8(a, b) : _mm_unpacklo_epi8(a, b);
+    if constexpr (Bits == 16) return High ? _mm_unpackhi_epi16(a, b) : _mm_unpacklo_epi16(a, b);
+    if constexpr (Bits == 32) return High ? _mm_unpackhi_epi32(a, b) : _mm_unpacklo_epi32(a, b);
+    if constexpr (Bits == 64) return High ? _mm_unpackhi_epi64(a, b) : _mm_unpacklo_epi64(a, b);
 }
 
-// Eight rows of eight 16-bit values turned into columns.
-void transpose_words(const __m128i* rows, __m128i (&columns)[8]) {
+// Eight rows (rows[0] to rows[7]) of elements Bits wide turned into
+// columns, in three rounds of interleaving, each with elements twice as
+// wide as the one before. Rows of eight 16-bit values give their eight
+// columns; rows of sixteen bytes give columns in pairs, column 2j in the
+// low half of out[j] and column 2j + 1 in its high half.
+template <int Bits>
+void transpose(const __m128i* rows, __m128i (&out)[8]) {
     __m128i a[8];
-    for (int i = 0; i < 4; ++i) {
-        a[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        a[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
     __m128i b[8];
+    for (int i = 0; i < 4; ++i) {
+        a[2 * i] = interleave<Bits, false>(rows[2 * i], rows[2 * i + 1]);
+        a[2 * i + 1] = interleave<Bits, true>(rows[2 * i], rows[2 * i + 1]);
+    }
     for (int i = 0; i < 2; ++i) {
-        b[4 * i] = _mm_unpacklo_epi32(a[4 * i], a[4 * i + 2]);
-        b[4 * i + 1] = _mm_unpackhi_epi32(a[4 * i], a[4 * i + 2]);
-        b[4 * i + 2] = _mm_unpacklo_epi32(a[4 * i + 1], a[4 * i + 3]);
-        b[4 * i + 3] = _mm_unpackhi_epi32(a[4 * i + 1], a[4 * i + 3]);
+        b[4 * i] = interleave<2 * Bits, false>(a[4 * i], a[4 * i + 2]);
+        b[4 * i + 1] = interleave<2 * Bits, true>(a[4 * i], a[4 * i + 2]);
+        b[4 * i + 2] = interleave<2 * Bits, false>(a[4 * i + 1], a[4 * i + 3]);
+        b[4 * i + 3] = interleave<2 * Bits, true>(a[4 * i + 1], a[4 * i + 3]);
     }
     for (int i = 0; i < 4; ++i) {
-        columns[2 * i] = _mm_unpacklo_epi64(b[i], b[i + 4]);
-        columns[2 * i + 1] = _mm_unpackhi_epi64(b[i], b[i + 4]);
+        out[2 * i] = interleave<4 * Bits, false>(b[i], b[i + 4]);
+        out[2 * i + 1] = interleave<4 * Bits, true>(b[i], b[i + 4]);
     }
 }
 
@@ -80,8 +73,10 @@ void decode_blocks(const BlockDecode* jobs, int count) {
         history[i][0] = i < count ? *jobs[i].hist1 : int16_t{0};
         history[i][1] = i < count ? *jobs[i].hist2 : int16_t{0};
     }
+    // bytes[j]: byte 2j of the eight blocks in its low half, byte 2j + 1 in
+    // its high half.
     __m128i bytes[8];
-    transpose_bytes(rows, bytes);
+    transpose<8>(rows, bytes);
 
     // Each 32-bit lane holds a pair of 16-bit values, so that one
     // multiply-add gives f0 * hist1 + f1 * hist2 per block, and another
@@ -135,7 +130,7 @@ void decode_blocks(const BlockDecode* jobs, int count) {
     _mm_store_si128(reinterpret_cast<__m128i*>(hist2), samples[26]);
     for (int chunk = 0; chunk < 4; ++chunk) {
         __m128i lanes[8];
-        transpose_words(samples + 8 * chunk, lanes);
+        transpose<16>(samples + 8 * chunk, lanes);
         for (int i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(jobs[i].out + 8 * chunk), lanes[i]);
     }
     for (int i = 0; i < count; ++i) {

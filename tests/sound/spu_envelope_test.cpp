@@ -1,5 +1,7 @@
 #include "core/spu_envelope.hpp"
 
+#include "sound/spu_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -198,18 +200,6 @@ TEST(SpuSweep, FollowsTheRateRuleOnTheMagnitude) {
     EXPECT_EQ(env.level, 0x1234);
 }
 
-// A small generator for the property tests below.
-class Random {
-public:
-    uint32_t next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state_ >> 33);
-    }
-
-private:
-    uint64_t state_ = 0x5EED;
-};
-
 TEST(SpuQuietFrames, CounterCountsUpToTheFrameThatMoves) {
     struct Case { int32_t counter; int32_t increment; int32_t quiet; };
     const Case cases[] = {
@@ -230,7 +220,7 @@ TEST(SpuQuietFrames, EnvelopeQuietFramesOnlyCount) {
     // allows leave level and phase alone and end the counter where
     // envelope_count puts it; when fewer than the limit, the frame after
     // them moves, changes phase, clears the counter or ends the voice.
-    Random random;
+    test::Lcg random(0x5EED);
     constexpr int32_t LIMIT = 300;
     for (int trial = 0; trial < 3000; ++trial) {
         const VoiceEnvelope envelope =
@@ -256,7 +246,7 @@ TEST(SpuQuietFrames, EnvelopeQuietFramesOnlyCount) {
 }
 
 TEST(SpuQuietFrames, SweepAdvanceIsStepAfterStep) {
-    Random random;
+    test::Lcg random(0x5EED);
     for (int trial = 0; trial < 2000; ++trial) {
         const uint16_t setting = static_cast<uint16_t>(random.next() | (trial % 5 == 0 ? 0 : 0x8000));
         SweepEnvelope env{static_cast<int16_t>(random.next()), static_cast<int32_t>(random.next() % 0x8000)};

@@ -29,31 +29,15 @@ public:
         }
     }
 
-    template <typename T>
-    void add(T value) {
-        add_bytes(&value, sizeof value);
+    template <typename... T>
+    void add(T... values) {
+        (add_bytes(&values, sizeof values), ...);
     }
 
     uint64_t value() const { return hash_; }
 
 private:
     uint64_t hash_ = 0xCBF29CE484222325ull;
-};
-
-// A small deterministic generator for sample data and scene parameters.
-class Lcg {
-public:
-    explicit Lcg(uint32_t seed) : state_(seed) {}
-
-    uint32_t next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state_ >> 33);
-    }
-
-    uint32_t below(uint32_t bound) { return next() % bound; }
-
-private:
-    uint64_t state_;
 };
 
 struct SceneHashes {
@@ -106,28 +90,14 @@ private:
     static uint64_t state_hash() {
         Fnv1a h;
         for (const SpuVoice& v : voices) {
-            h.add(v.active);
-            h.add(v.cur_addr);
-            h.add(v.repeat_addr);
+            h.add(v.active, v.cur_addr, v.repeat_addr);
             h.add_bytes(v.samples, sizeof v.samples);
             h.add_bytes(v.prev_tail, sizeof v.prev_tail);
-            h.add(v.block_pos);
-            h.add(v.pitch_counter);
-            h.add(v.hist1);
-            h.add(v.hist2);
-            h.add(v.block_flags);
-            h.add(v.env_level);
-            h.add(v.env_counter);
-            h.add(v.env_phase);
+            h.add(v.block_pos, v.pitch_counter, v.hist1, v.hist2, v.block_flags, v.env_level, v.env_counter,
+                  v.env_phase);
         }
-        for (const SweepEnvelope& e : sweep_voice_env) {
-            h.add(e.level);
-            h.add(e.counter);
-        }
-        for (const SweepEnvelope& e : sweep_main_env) {
-            h.add(e.level);
-            h.add(e.counter);
-        }
+        for (const SweepEnvelope& e : sweep_voice_env) h.add(e.level, e.counter);
+        for (const SweepEnvelope& e : sweep_main_env) h.add(e.level, e.counter);
         h.add_bytes(spu_regs.data(), spu_regs.size() * sizeof(uint16_t));
         for (const uint64_t value : {uint64_t{endx_latch}, uint64_t{irq_flag}, uint64_t{noise_lfsr},
                                      uint64_t(int64_t{noise_timer}), uint64_t{rev_cur}, uint64_t{rev_phase},
@@ -144,14 +114,7 @@ private:
     static uint64_t events_hash() {
         Fnv1a h;
         for (const SpuEvent& e : recorded_events()) {
-            h.add(e.seq);
-            h.add(e.frame);
-            h.add(e.kind);
-            h.add(e.voice);
-            h.add(e.pitch);
-            h.add(e.address);
-            h.add(e.adsr);
-            h.add(e.volumes);
+            h.add(e.seq, e.frame, e.kind, e.voice, e.pitch, e.address, e.adsr, e.volumes);
         }
         h.add(s_event_seq);
         return h.value();
@@ -160,16 +123,6 @@ private:
     bool frame_by_frame_;
     Fnv1a output_;
 };
-
-inline void set_voice(int v, uint32_t start, uint16_t pitch, uint16_t adsr_lo, uint16_t adsr_hi, uint16_t volume_l,
-               uint16_t volume_r) {
-    spu_write(spu_voice_reg(v, SPU_VOICE_START), start / 8);
-    spu_write(spu_voice_reg(v, SPU_VOICE_PITCH), pitch);
-    spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_LO), adsr_lo);
-    spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_HI), adsr_hi);
-    spu_write(spu_voice_reg(v, SPU_VOICE_VOL_L), volume_l);
-    spu_write(spu_voice_reg(v, SPU_VOICE_VOL_R), volume_r);
-}
 
 inline void write_mask(uint32_t low_address, uint32_t mask) {
     spu_write(low_address, mask & 0xFFFF);
