@@ -31,23 +31,34 @@ __m128i interleave(__m128i a, __m128i b) {
 // columns; rows of sixteen bytes give columns in pairs, column 2j in the
 // low half of out[j] and column 2j + 1 in its high half.
 template <int Bits>
-void transpose(const __m128i* rows, __m128i (&out)[8]) {
-    __m128i a[8];
-    __m128i b[8];
-    for (int i = 0; i < 4; ++i) {
-        a[2 * i] = interleave<Bits, false>(rows[2 * i], rows[2 * i + 1]);
-        a[2 * i + 1] = interleave<Bits, true>(rows[2 * i], rows[2 * i + 1]);
-    }
-    for (int i = 0; i < 2; ++i) {
-        b[4 * i] = interleave<2 * Bits, false>(a[4 * i], a[4 * i + 2]);
-        b[4 * i + 1] = interleave<2 * Bits, true>(a[4 * i], a[4 * i + 2]);
-        b[4 * i + 2] = interleave<2 * Bits, false>(a[4 * i + 1], a[4 * i + 3]);
-        b[4 * i + 3] = interleave<2 * Bits, true>(a[4 * i + 1], a[4 * i + 3]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        out[2 * i] = interleave<4 * Bits, false>(b[i], b[i + 4]);
-        out[2 * i + 1] = interleave<4 * Bits, true>(b[i], b[i + 4]);
-    }
+[[gnu::always_inline]] inline void transpose(const __m128i* rows, __m128i (&out)[8]) {
+    constexpr int B1 = Bits;
+    constexpr int B2 = 2 * Bits;
+    constexpr int B4 = 4 * Bits;
+    const __m128i a0 = interleave<B1, false>(rows[0], rows[1]);
+    const __m128i a1 = interleave<B1, true>(rows[0], rows[1]);
+    const __m128i a2 = interleave<B1, false>(rows[2], rows[3]);
+    const __m128i a3 = interleave<B1, true>(rows[2], rows[3]);
+    const __m128i a4 = interleave<B1, false>(rows[4], rows[5]);
+    const __m128i a5 = interleave<B1, true>(rows[4], rows[5]);
+    const __m128i a6 = interleave<B1, false>(rows[6], rows[7]);
+    const __m128i a7 = interleave<B1, true>(rows[6], rows[7]);
+    const __m128i b0 = interleave<B2, false>(a0, a2);
+    const __m128i b1 = interleave<B2, true>(a0, a2);
+    const __m128i b2 = interleave<B2, false>(a1, a3);
+    const __m128i b3 = interleave<B2, true>(a1, a3);
+    const __m128i b4 = interleave<B2, false>(a4, a6);
+    const __m128i b5 = interleave<B2, true>(a4, a6);
+    const __m128i b6 = interleave<B2, false>(a5, a7);
+    const __m128i b7 = interleave<B2, true>(a5, a7);
+    out[0] = interleave<B4, false>(b0, b4);
+    out[1] = interleave<B4, true>(b0, b4);
+    out[2] = interleave<B4, false>(b1, b5);
+    out[3] = interleave<B4, true>(b1, b5);
+    out[4] = interleave<B4, false>(b2, b6);
+    out[5] = interleave<B4, true>(b2, b6);
+    out[6] = interleave<B4, false>(b3, b7);
+    out[7] = interleave<B4, true>(b3, b7);
 }
 
 #endif
