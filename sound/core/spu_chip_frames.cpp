@@ -3,7 +3,12 @@
 #include "core/spu_state.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sound {
 
@@ -214,9 +219,53 @@ void reverb_outputs(const ChipSetup& chip, int frames) {
     }
 }
 
+#if defined(__SSE2__)
+
+// Four frames of output from frame f on, as output_sample and output_frame
+// make them, left and right side by side in 16-bit lanes; returns the
+// frames' peaks in the low halves of 32-bit lanes and counts the frames
+// that are not silent.
+__m128i output_four(int16_t* out, int f) {
+    const auto load = [f](const int32_t* values) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + f));
+    };
+    const auto pair = [](__m128i left, __m128i right) { return _mm_unpacklo_epi16(left, right); };
+    // The saturating pack is the clamp of reverb + dry to 16 bits.
+    const auto mixed_side = [&](const int32_t* reverb, const int32_t* dry) {
+        return _mm_packs_epi32(_mm_add_epi32(load(reverb), load(dry)), _mm_setzero_si128());
+    };
+    const __m128i mixed = pair(mixed_side(stages.reverb_l, stages.dry_l), mixed_side(stages.reverb_r, stages.dry_r));
+    const __m128i main = pair(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(stages.main_l + f)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(stages.main_r + f)));
+    // (main x mixed) >> 15 lies between -32767 and 32768: the saturating
+    // pack back to 16 bits is the min with 32767.
+    const __m128i low = _mm_mullo_epi16(main, mixed);
+    const __m128i high = _mm_mulhi_epi16(main, mixed);
+    const __m128i samples = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(low, high), 15),
+                                            _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 15));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f), samples);
+    // No sample is -32768, so every magnitude fits 16 bits.
+    const __m128i magnitude = _mm_max_epi16(samples, _mm_sub_epi16(_mm_setzero_si128(), samples));
+    const __m128i frame_peak = _mm_and_si128(_mm_max_epi16(magnitude, _mm_srli_epi32(magnitude, 16)),
+                                             _mm_set1_epi32(0xFFFF));
+    const int loud = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(frame_peak, _mm_setzero_si128())));
+    nonzero_frames += static_cast<uint64_t>(std::popcount(static_cast<unsigned>(loud)));
+    return frame_peak;
+}
+
+#endif
+
 int32_t output_frames(int16_t* out, int frames) {
     int32_t span_peak = 0;
-    for (int f = 0; f < frames; ++f) {
+    int f = 0;
+#if defined(__SSE2__)
+    __m128i peaks = _mm_setzero_si128();
+    for (; f + 4 <= frames; f += 4) peaks = _mm_max_epi16(peaks, output_four(out, f));
+    alignas(16) int32_t four_peaks[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(four_peaks), peaks);
+    span_peak = *std::max_element(four_peaks, four_peaks + 4);
+#endif
+    for (; f < frames; ++f) {
         const int32_t left = output_sample(stages.main_l[f], stages.reverb_l[f], stages.dry_l[f]);
         const int32_t right = output_sample(stages.main_r[f], stages.reverb_r[f], stages.dry_r[f]);
         span_peak = std::max(span_peak, output_frame(out + 2 * f, left, right));
