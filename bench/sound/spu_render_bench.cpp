@@ -1,6 +1,7 @@
 // Rendering speed of the sound chip, as a multiple of real time: 60 seconds
 // of audio per iteration, with 24 looping voices, interpolation and reverb,
-// and with every voice silent.
+// and with every voice silent; each after two untimed minutes of the same
+// scene.
 
 #include "core/spu.hpp"
 
