@@ -1,6 +1,7 @@
 // Rendering speed of the sound chip, as a multiple of real time: 60 seconds
 // of audio per iteration, with 24 looping voices, interpolation and reverb,
-// and with every voice silent.
+// and with every voice silent; each after two untimed minutes of the same
+// scene.
 
 #include "core/spu.hpp"
 
@@ -70,13 +71,22 @@ void set_up_chip(bool voices_on) {
     write_reg(SPU_KEY_ON_HI, 0x00FF);
 }
 
+void render_seconds(std::vector<int16_t>& buffer, int seconds) {
+    for (int done = 0; done < seconds * FRAMES_PER_SECOND; done += CHUNK_FRAMES) {
+        spu_render(buffer.data(), CHUNK_FRAMES);
+    }
+}
+
 void render_minute(benchmark::State& state, bool voices_on) {
     std::vector<int16_t> buffer(2 * CHUNK_FRAMES);
     set_up_chip(voices_on);
+    // Untimed warm-up: the chip's event ring (32 MB of static storage, which
+    // the looping voices fill in about a minute and a half) costs a page
+    // fault per 4 KiB the first time it is written, once per process. Two
+    // minutes first leave the timed minutes with the steady rendering work.
+    render_seconds(buffer, 2 * SECONDS);
     for (auto _ : state) {
-        for (int done = 0; done < SECONDS * FRAMES_PER_SECOND; done += CHUNK_FRAMES) {
-            spu_render(buffer.data(), CHUNK_FRAMES);
-        }
+        render_seconds(buffer, SECONDS);
         benchmark::DoNotOptimize(buffer.data());
     }
     // Seconds of audio per second of work: the multiple of real time.

@@ -59,11 +59,48 @@ VoiceEnvelope voice_envelope(uint16_t adsr_lo, uint16_t adsr_hi) {
     return envelope;
 }
 
+namespace {
+
+// The level a sweep's rate rule sees: the magnitude on the setting's phase
+// side, 0 to 0x7FFF.
+int32_t sweep_rule_level(const SweepEnvelope& env, uint32_t setting) {
+    const int32_t level = (setting & 0x1000) ? -int32_t{env.level} : env.level;
+    return std::clamp(level, 0, 0x7FFF);
+}
+
+}  // namespace
+
+EnvelopeRate sweep_rate(uint32_t setting) {
+    return envelope_rate(setting & 0x7F, setting & 0x2000, setting & 0x4000, SWEEP_TOP_RATE);
+}
+
+int32_t sweep_quiet_frames(const SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t limit) {
+    if (!(setting & 0x8000)) return limit;
+    return quiet_frames(env.counter, tick_increment(rate, sweep_rule_level(env, setting)), limit);
+}
+
+void sweep_count(SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t frames) {
+    if (!(setting & 0x8000)) return;
+    env.counter += frames * tick_increment(rate, sweep_rule_level(env, setting));
+}
+
+void sweep_advance(SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t frames) {
+    if (!(setting & 0x8000)) return;
+    while (frames > 0) {
+        const int32_t quiet = sweep_quiet_frames(env, setting, rate, frames);
+        sweep_count(env, setting, rate, quiet);
+        frames -= quiet;
+        if (frames > 0) {
+            sweep_env_step(&env, setting);
+            --frames;
+        }
+    }
+}
+
 void sweep_env_step(SweepEnvelope* env, uint32_t setting) {
     if (!(setting & 0x8000)) return;
     const bool negative = setting & 0x1000;
-    int32_t level = negative ? -int32_t{env->level} : env->level;
-    level = std::clamp(level, 0, 0x7FFF);
+    int32_t level = sweep_rule_level(*env, setting);
     int32_t step = 0;
     if (!rate_step(setting & 0x7F, setting & 0x2000, setting & 0x4000, level, env->counter, SWEEP_TOP_RATE, step)) {
         return;

@@ -5,6 +5,7 @@
 
 #include "core/spu.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace sound {
@@ -37,6 +38,21 @@ inline bool envelope_tick(const EnvelopeRate& rate, int32_t level, int32_t& coun
     step = near_top ? rate.top_step : rate.step;
     if (rate.scale_by_level) step = static_cast<int32_t>((int64_t{step} * level) >> 15);
     return true;
+}
+
+// The counter increment of a rate at a level.
+inline int32_t tick_increment(const EnvelopeRate& rate, int32_t level) {
+    return level >= 0x6000 ? rate.top_increment : rate.increment;
+}
+
+// Frames, at most limit, that a rate counter can count at a fixed increment
+// before its bit 15 comes up: frames in which the level cannot move. A
+// counter outside 0 to 0x7FFF, which only a restored state can hold, gives 0
+// and is left to the per-frame rule.
+inline int32_t quiet_frames(int32_t counter, int32_t increment, int32_t limit) {
+    if (counter < 0 || counter > 0x7FFF) return 0;
+    if (increment == 0) return limit;
+    return std::min(limit, (0x7FFF - counter) / increment);
 }
 
 // The rate rule in one call: envelope_tick of envelope_rate.
@@ -90,6 +106,34 @@ inline bool envelope_frame(EnvelopeState& state, const VoiceEnvelope& envelope) 
     }
     return !(state.phase == SPU_ENV_RELEASE && state.level == 0);
 }
+
+// Frames, at most limit, in which an envelope only counts: no level move, no
+// change of phase and no end of the voice.
+inline int32_t envelope_quiet_frames(const EnvelopeState& state, const VoiceEnvelope& envelope, int32_t limit) {
+    if (state.phase > SPU_ENV_RELEASE) return limit;  // envelope_frame leaves such a phase alone
+    if (state.phase == SPU_ENV_ATTACK && state.level == 0x7FFF) return 0;
+    if (state.phase == SPU_ENV_RELEASE && state.level == 0) return 0;
+    return quiet_frames(state.counter, tick_increment(envelope.rates[state.phase], state.level), limit);
+}
+
+// Plays frames that envelope_quiet_frames allows: the counter alone moves.
+inline void envelope_count(EnvelopeState& state, const VoiceEnvelope& envelope, int32_t frames) {
+    if (state.phase > SPU_ENV_RELEASE) return;
+    state.counter += frames * tick_increment(envelope.rates[state.phase], state.level);
+}
+
+// The rate rule of a volume register's sweep setting.
+EnvelopeRate sweep_rate(uint32_t setting);
+
+// Frames, at most limit, in which a volume sweep only counts (always limit
+// for a fixed volume).
+int32_t sweep_quiet_frames(const SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t limit);
+
+// Plays frames that sweep_quiet_frames allows.
+void sweep_count(SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t frames);
+
+// frames steps of sweep_env_step, the quiet ones counted at once.
+void sweep_advance(SweepEnvelope& env, uint32_t setting, const EnvelopeRate& rate, int32_t frames);
 
 // One frame of an active voice's ADSR envelope; a release that reaches level
 // 0 switches the voice off.

@@ -33,6 +33,11 @@ void record_voice_event(uint8_t kind, int voice, uint32_t address) {
                  adsr, volumes);
 }
 
+void prefetch_event_records(uint32_t count) {
+    // A record is 32 bytes: one touch per 64-byte line is enough.
+    for (uint32_t i = 0; i < count; i += 2) __builtin_prefetch(&s_events[(s_event_idx + i) & SPU_EVENT_RING_MASK], 1);
+}
+
 void clear_event_ring() {
     // Index and count advance together from 0, so only the first records can
     // have been written since the ring was last cleared.

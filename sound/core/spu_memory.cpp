@@ -5,14 +5,20 @@
 
 namespace sound {
 
-void irq_watch_access(uint32_t address, uint32_t byte_count) {
+bool irq_watch_raise(uint32_t address, uint32_t byte_count) {
     const uint32_t first = address & SPU_RAM_MASK;
     const uint32_t unit = spu_reg(SPU_IRQ_ADDRESS);
     // The units first >> 3 to (first + byte_count - 1) >> 3 are contiguous,
     // so at most one of them can equal the IRQ address.
-    if (unit < (first >> 3) || unit > ((first + byte_count - 1) >> 3)) return;
+    if (unit < (first >> 3) || unit > ((first + byte_count - 1) >> 3)) return false;
     irq_flag = 1;
-    record_event(SPU_EVENT_IRQ, 0xFF, 0, unit * 8, 0, 0);
+    return true;
+}
+
+void record_irq_event() { record_event(SPU_EVENT_IRQ, 0xFF, 0, uint32_t{spu_reg(SPU_IRQ_ADDRESS)} * 8, 0, 0); }
+
+void irq_watch_access(uint32_t address, uint32_t byte_count) {
+    if (irq_watch_raise(address, byte_count)) record_irq_event();
 }
 
 void spu_dma_write(uint32_t word) {

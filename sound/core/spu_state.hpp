@@ -7,7 +7,9 @@
 #include "core/spu.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace sound {
 
@@ -93,13 +95,20 @@ inline int16_t current_volume(uint16_t setting, const SweepEnvelope& env) {
 // covers the 8-byte unit of the IRQ address register; for irq_watch.
 void irq_watch_access(uint32_t address, uint32_t byte_count);
 
+// irq_watch_access in two halves, for a caller that records the event later
+// in its place among other events: the first sets irq_flag and returns true
+// on a match; the second records the IRQ event.
+bool irq_watch_raise(uint32_t address, uint32_t byte_count);
+void record_irq_event();
+
+// True while an access can raise the IRQ: enabled and not yet raised.
+inline bool irq_watch_armed() { return (spu_regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !irq_flag; }
+
 // Watches an access of byte_count bytes at a sound-RAM address: with the IRQ
 // enabled and not yet raised, the first 8-byte unit equal to the IRQ address
 // register raises it and records an IRQ event.
 inline void irq_watch(uint32_t address, uint32_t byte_count) {
-    if ((spu_regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !irq_flag) {
-        irq_watch_access(address, byte_count);
-    }
+    if (irq_watch_armed()) irq_watch_access(address, byte_count);
 }
 
 // Records one event in the ring, overwriting the oldest once it is full.
@@ -108,6 +117,11 @@ void record_event(uint8_t kind, uint8_t voice, uint16_t pitch, uint32_t address,
 
 // Records an event of a voice with its pitch, ADSR and volume registers.
 void record_voice_event(uint8_t kind, int voice, uint32_t address);
+
+// Asks the cache for the ring's next count records ahead of their writes:
+// the ring is far larger than the cache, so each new line would otherwise
+// stall the writes while it comes from memory.
+void prefetch_event_records(uint32_t count);
 
 // Zeroes the records written since the last reset and the ring's counters.
 void clear_event_ring();
@@ -121,6 +135,27 @@ inline uint16_t spu_ram_read16(uint32_t address) {
 inline void spu_ram_write16(uint32_t address, uint16_t value) {
     spu_ram[address & SPU_RAM_MASK] = static_cast<uint8_t>(value);
     spu_ram[(address + 1) & SPU_RAM_MASK] = static_cast<uint8_t>(value >> 8);
+}
+
+// The same at an even address, where both bytes are inside sound RAM: one
+// 16-bit load or store on a little-endian host.
+inline int16_t spu_ram_load16(uint32_t even_address) {
+    if constexpr (std::endian::native == std::endian::little) {
+        int16_t value;
+        std::memcpy(&value, spu_ram.data() + even_address, sizeof value);
+        return value;
+    }
+    return static_cast<int16_t>(spu_ram[even_address] | (spu_ram[even_address + 1] << 8));
+}
+
+inline void spu_ram_store16(uint32_t even_address, int32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const int16_t low = static_cast<int16_t>(value);
+        std::memcpy(spu_ram.data() + even_address, &low, sizeof low);
+        return;
+    }
+    spu_ram[even_address] = static_cast<uint8_t>(value);
+    spu_ram[even_address + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 }  // namespace sound

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sound::test {
 namespace {
 
@@ -81,6 +83,65 @@ TEST_F(SpuAdpcm, LastSamplesMoveToThePreviousTail) {
     EXPECT_EQ(voice.prev_tail[2], 127);
     EXPECT_EQ(voice.samples[0], 1);
     EXPECT_EQ(voice.samples[2], 3);
+}
+
+TEST_F(SpuAdpcm, BlocksSideBySideDecodeAsOneByOne) {
+    // Random blocks over every header (shifts and filters out of range
+    // included) and histories up to the extremes, which drive filters 2-4
+    // into the clamps, in groups of one to eight.
+    uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const int16_t extremes[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+    for (int trial = 0; trial < 400; ++trial) {
+        const int count = 1 + trial % BLOCK_LANES;
+        uint8_t blocks[BLOCK_LANES][16];
+        int16_t hist1[BLOCK_LANES];
+        int16_t hist2[BLOCK_LANES];
+        int16_t out[BLOCK_LANES][32];
+        BlockDecode jobs[BLOCK_LANES];
+        for (int i = 0; i < count; ++i) {
+            for (uint8_t& byte : blocks[i]) byte = static_cast<uint8_t>(next());
+            hist1[i] = next() % 3 == 0 ? extremes[next() % 7] : static_cast<int16_t>(next());
+            hist2[i] = next() % 3 == 0 ? extremes[next() % 7] : static_cast<int16_t>(next());
+            jobs[i] = {blocks[i], &hist1[i], &hist2[i], out[i]};
+        }
+        int16_t expected_hist1[BLOCK_LANES];
+        int16_t expected_hist2[BLOCK_LANES];
+        std::copy_n(hist1, count, expected_hist1);
+        std::copy_n(hist2, count, expected_hist2);
+        decode_blocks(jobs, count);
+        for (int i = 0; i < count; ++i) {
+            int16_t expected[SPU_BLOCK_SAMPLES];
+            decode_samples(blocks[i], expected_hist1[i], expected_hist2[i], expected);
+            for (int n = 0; n < SPU_BLOCK_SAMPLES; ++n) {
+                ASSERT_EQ(out[i][n], expected[n]) << "trial " << trial << " block " << i << " sample " << n;
+            }
+            EXPECT_EQ(hist1[i], expected_hist1[i]);
+            EXPECT_EQ(hist2[i], expected_hist2[i]);
+        }
+    }
+}
+
+TEST_F(SpuAdpcm, ClampedSamplesCarryTheFilterOnInEveryLane) {
+    // Filter 4 at shift 0 with the largest nibbles of one sign runs into the
+    // clamp sample after sample; the next prediction starts from the clamped
+    // value.
+    uint8_t block[16] = {0x40, 0x00};
+    for (int i = 2; i < 16; ++i) block[i] = 0x77;
+    int16_t hist1 = 32767;
+    int16_t hist2 = 32767;
+    int16_t out[32];
+    const BlockDecode job{block, &hist1, &hist2, out};
+    decode_blocks(&job, 1);
+    int16_t h1 = 32767;
+    int16_t h2 = 32767;
+    int16_t expected[SPU_BLOCK_SAMPLES];
+    decode_samples(block, h1, h2, expected);
+    EXPECT_EQ(expected[0], 32767);
+    for (int n = 0; n < SPU_BLOCK_SAMPLES; ++n) EXPECT_EQ(out[n], expected[n]) << n;
 }
 
 }  // namespace

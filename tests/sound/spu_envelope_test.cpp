@@ -1,5 +1,7 @@
 #include "core/spu_envelope.hpp"
 
+#include "sound/spu_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -196,6 +198,65 @@ TEST(SpuSweep, FollowsTheRateRuleOnTheMagnitude) {
     SweepEnvelope env{0x1234, 0};
     sweep_env_step(&env, 0x18000u & 0x10000u);  // only the low 16 bits count
     EXPECT_EQ(env.level, 0x1234);
+}
+
+TEST(SpuQuietFrames, CounterCountsUpToTheFrameThatMoves) {
+    struct Case { int32_t counter; int32_t increment; int32_t quiet; };
+    const Case cases[] = {
+        {0, 0x8000, 0},       // moves in the very next frame
+        {0, 0x4000, 1},
+        {0x7FFF, 1, 0},
+        {0, 1, 100},          // capped by the limit
+        {0x7F00, 0x80, 1},
+        {0x1234, 0, 100},     // a zero increment never moves
+        {-5, 0x100, 0},       // counters outside 0-0x7FFF go frame by frame
+        {0x9000, 0x100, 0},
+    };
+    for (const Case c : cases) EXPECT_EQ(quiet_frames(c.counter, c.increment, 100), c.quiet) << c.counter;
+}
+
+TEST(SpuQuietFrames, EnvelopeQuietFramesOnlyCount) {
+    // For random envelopes and states: the frames that envelope_quiet_frames
+    // allows leave level and phase alone and end the counter where
+    // envelope_count puts it; when fewer than the limit, the frame after
+    // them moves, changes phase, clears the counter or ends the voice.
+    test::Lcg random(0x5EED);
+    constexpr int32_t LIMIT = 300;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const VoiceEnvelope envelope =
+            voice_envelope(static_cast<uint16_t>(random.next()), static_cast<uint16_t>(random.next()));
+        EnvelopeState state{static_cast<uint16_t>(random.next() % 0x8000), static_cast<int32_t>(random.next() % 0x8000),
+                            static_cast<uint8_t>(random.next() % 5)};
+        if (trial % 7 == 0) state.level = 0;
+        if (trial % 11 == 0) state.level = 0x7FFF;
+        const int32_t quiet = envelope_quiet_frames(state, envelope, LIMIT);
+        EnvelopeState counted = state;
+        envelope_count(counted, envelope, quiet);
+        EnvelopeState stepped = state;
+        for (int32_t f = 0; f < quiet; ++f) ASSERT_TRUE(envelope_frame(stepped, envelope)) << trial;
+        EXPECT_EQ(stepped.level, state.level) << trial;
+        EXPECT_EQ(stepped.phase, state.phase) << trial;
+        EXPECT_EQ(stepped.counter, counted.counter) << trial;
+        if (quiet < LIMIT) {
+            const bool on = envelope_frame(stepped, envelope);
+            EXPECT_TRUE(!on || stepped.level != state.level || stepped.phase != state.phase || stepped.counter == 0)
+                << trial;
+        }
+    }
+}
+
+TEST(SpuQuietFrames, SweepAdvanceIsStepAfterStep) {
+    test::Lcg random(0x5EED);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const uint16_t setting = static_cast<uint16_t>(random.next() | (trial % 5 == 0 ? 0 : 0x8000));
+        SweepEnvelope env{static_cast<int16_t>(random.next()), static_cast<int32_t>(random.next() % 0x8000)};
+        if (trial % 13 == 0) env.counter = static_cast<int32_t>(random.next() % 0x20000) - 0x8000;
+        const int32_t frames = static_cast<int32_t>(random.next() % 3000);
+        SweepEnvelope stepped = env;
+        for (int32_t f = 0; f < frames; ++f) sweep_env_step(&stepped, setting);
+        sweep_advance(env, setting, sweep_rate(setting), frames);
+        EXPECT_EQ(env, stepped) << std::hex << setting << " trial " << std::dec << trial;
+    }
 }
 
 }  // namespace

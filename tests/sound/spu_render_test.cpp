@@ -22,12 +22,7 @@ protected:
     // Sets a voice's registers and keys it on.
     static void start_voice(int v, uint32_t start, uint16_t pitch, uint16_t adsr_lo = 0x7F00, uint16_t adsr_hi = 0,
                             uint16_t volume_l = 0x3FFF, uint16_t volume_r = 0x3FFF) {
-        spu_write(spu_voice_reg(v, SPU_VOICE_START), start / 8);
-        spu_write(spu_voice_reg(v, SPU_VOICE_PITCH), pitch);
-        spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_LO), adsr_lo);
-        spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_HI), adsr_hi);
-        spu_write(spu_voice_reg(v, SPU_VOICE_VOL_L), volume_l);
-        spu_write(spu_voice_reg(v, SPU_VOICE_VOL_R), volume_r);
+        set_voice(v, start, pitch, adsr_lo, adsr_hi, volume_l, volume_r);
         spu_write(v < 16 ? SPU_KEY_ON_LO : SPU_KEY_ON_HI, 1u << (v % 16));
     }
 

@@ -35,6 +35,33 @@ inline void put_block(uint32_t address, uint8_t header, uint8_t flags, std::init
     }
 }
 
+// Sets a voice's start address, pitch, ADSR and volume registers.
+inline void set_voice(int v, uint32_t start, uint16_t pitch, uint16_t adsr_lo, uint16_t adsr_hi, uint16_t volume_l,
+                      uint16_t volume_r) {
+    spu_write(spu_voice_reg(v, SPU_VOICE_START), start / 8);
+    spu_write(spu_voice_reg(v, SPU_VOICE_PITCH), pitch);
+    spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_LO), adsr_lo);
+    spu_write(spu_voice_reg(v, SPU_VOICE_ADSR_HI), adsr_hi);
+    spu_write(spu_voice_reg(v, SPU_VOICE_VOL_L), volume_l);
+    spu_write(spu_voice_reg(v, SPU_VOICE_VOL_R), volume_r);
+}
+
+// A small deterministic generator for test data.
+class Lcg {
+public:
+    explicit Lcg(uint32_t seed) : state_(seed) {}
+
+    uint32_t next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state_ >> 33);
+    }
+
+    uint32_t below(uint32_t bound) { return next() % bound; }
+
+private:
+    uint64_t state_;
+};
+
 // The events recorded since the last reset, oldest first (fewer than the
 // ring holds).
 inline std::vector<SpuEvent> recorded_events() {
