@@ -1,7 +1,7 @@
 #include "app/argument_map.hpp"
 
-#include "app/leading_integer.hpp"
-#include "app/text_rules.hpp"
+#include "base/leading_integer.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 

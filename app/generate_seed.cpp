@@ -4,18 +4,18 @@
 
 #include "app/argument_map.hpp"
 #include "app/output_paths.hpp"
+#include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
 #include "app/settings_environment.hpp"
 #include "app/settings_summary.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
+#include "base/text_rules.hpp"
+#include "base/write_json_file.hpp"
 #include "world/hash_sentence.hpp"
 #include "world/item_table.hpp"
 #include "world/logic_graph.hpp"
-#include "world/money_values.hpp"
 #include "world/world.hpp"
-#include "world/write_json_file.hpp"
 
 namespace kelmora {
 
@@ -56,10 +56,7 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     settings.from_arguments(arguments, items, world, environment);
     out << settings_summary(settings);
 
-    items.apply_settings(settings);
-    world.apply_settings(settings, items);
-    money_drops_off = settings.moneyDrops ? 0 : 1;
-    solver_starting_gold = settings.startingGold;
+    prepare_world_for_generation(settings, items, world);
     if (!settings.moneyDrops) out << "Money drops: OFF (shops bought with money found)\n";
 
     const nlohmann::ordered_json log = randomize_world(world, items, settings, arguments, out);

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
 #include "app/version.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "app/base64.hpp"
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
+#include "base/text_rules.hpp"
 #include "patches/balance_override_records.hpp"
 
 namespace kelmora {

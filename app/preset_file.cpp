@@ -1,11 +1,11 @@
 #include "app/preset_file.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <ostream>
 
-#include "app/randomizer_exception.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/read_file.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 
@@ -47,12 +47,10 @@ nlohmann::ordered_json read_preset_file(const ArgumentMap& arguments, const Sett
     }
     const std::string path = preset_path(name);
 
-    std::ifstream file(environment.workingFolder / path, std::ios::binary);
-    if (!file) throw RandomizerException("Could not open preset file at given path '" + path + "'");
+    const std::optional<std::string> text = read_whole_file(environment.workingFolder / path);
+    if (!text) throw RandomizerException("Could not open preset file at given path '" + path + "'");
     environment.out << "Preset: '" << path << "'\n";
-
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return nlohmann::ordered_json::parse(text, nullptr, true, true);
+    return nlohmann::ordered_json::parse(*text, nullptr, true, true);
 }
 
 }  // namespace kelmora

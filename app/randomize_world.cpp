@@ -1,20 +1,21 @@
 #include "app/randomize_world.hpp"
 
-#include <fstream>
+#include <optional>
 #include <map>
 #include <ostream>
 #include <string>
 
 #include "app/argument_map.hpp"
 #include "app/enemy_type_name.hpp"
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
+#include "base/read_file.hpp"
+#include "base/text_rules.hpp"
+#include "base/write_json_file.hpp"
 #include "world/hash_sentence.hpp"
 #include "world/item_randomizer.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
-#include "world/write_json_file.hpp"
 
 namespace kelmora {
 
@@ -51,9 +52,9 @@ void apply_placements(const nlohmann::ordered_json& placements, const World& wor
 namespace {
 
 nlohmann::ordered_json read_placements_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) throw RandomizerException("Could not open placements file");
-    return nlohmann::ordered_json::parse(file, nullptr, true, false);
+    const std::optional<std::string> text = read_whole_file(path);
+    if (!text) throw RandomizerException("Could not open placements file");
+    return nlohmann::ordered_json::parse(*text, nullptr, true, false);
 }
 
 }  // namespace

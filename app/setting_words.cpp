@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 
 namespace kelmora {
 

@@ -2,9 +2,9 @@
 
 #include "app/argument_map.hpp"
 #include "app/preset_file.hpp"
-#include "app/randomizer_settings.hpp"
 #include "app/settings_environment.hpp"
 #include "app/settings_switches.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 

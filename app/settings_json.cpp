@@ -5,12 +5,12 @@
 #include <string>
 #include <type_traits>
 
-#include "app/json_number.hpp"
 #include "app/permalink.hpp"
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
 #include "app/setting_words.hpp"
-#include "app/standard_errors.hpp"
+#include "base/json_number.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
+#include "base/standard_errors.hpp"
 #include "patches/balance_override_records.hpp"
 #include "world/item_table.hpp"
 #include "world/json_records.hpp"

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
 #include "app/setting_words.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "app/randomizer_exception.hpp"
 #include "app/setting_words.hpp"
 #include "app/settings_prompts.hpp"
-#include "app/text_rules.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 
 namespace kelmora {
 

@@ -1,6 +1,6 @@
 #include "gamefiles/mips_code.hpp"
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "gamefiles/mips_registers.hpp"
 
 namespace kelmora {

@@ -5,8 +5,8 @@
 #include <random>
 #include <utility>
 
-#include "app/settings_codes.hpp"
-#include "app/standard_errors.hpp"
+#include "base/settings_codes.hpp"
+#include "base/standard_errors.hpp"
 #include "patches/enemy_spawns.hpp"
 #include "patches/enemy_type_fit.hpp"
 #include "tables/enemy_types.hpp"

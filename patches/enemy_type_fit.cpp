@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "tables/enemy_import_sets.hpp"
 #include "tables/map_enemy_infos.hpp"
 #include "tables/native_enemy_types.hpp"

@@ -16,9 +16,11 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# What the package manager says goes to standard error, so that it never
+# mixes with the output of the program that runs after the set-up.
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get update -q >&2
+  apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi

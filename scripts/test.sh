@@ -9,12 +9,13 @@ jobs=$(nproc)
 
 optimised="$root/build/test-optimised"
 bash "$root/scripts/configure.sh" "$optimised" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" -DKELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build "$optimised" -j "$jobs"
 (cd "$optimised" && ctest --output-on-failure -j "$jobs")
 
 sanitized="$root/build/test-sanitized"
 bash "$root/scripts/configure.sh" "$sanitized" -DCMAKE_BUILD_TYPE=Debug \
-  -DKELMORA_SANITIZE=ON -DKELMORA_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
+  -DKELMORA_SANITIZE=ON -DKELMORA_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+  -DKELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build "$sanitized" -j "$jobs"
 (cd "$sanitized" && ctest --output-on-failure -j "$jobs" -LE slow)

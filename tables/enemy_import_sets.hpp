@@ -39,7 +39,7 @@ constexpr uint32_t enemy_import_key(uint16_t enemy_type, uint16_t source_map) {
 using EnemyImportTable = std::map<uint32_t, EnemyImportSet>;
 
 // The 119 import sets by key; built on the first call and kept until exit.
-// Readers look keys up with map_at (app/standard_errors.hpp).
+// Readers look keys up with map_at (base/standard_errors.hpp).
 const EnemyImportTable& enemy_import_sets();
 
 }  // namespace kelmora

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "tables/enemy_import_rows.hpp"
 #include "tables/enemy_types.hpp"
 #include "tables/map_enemy_rows.hpp"

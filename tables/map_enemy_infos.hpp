@@ -53,7 +53,7 @@ struct MapEnemyInfo {
 using MapEnemyInfoTable = std::map<uint16_t, MapEnemyInfo>;
 
 // The 87 enemy maps by map number; built on the first call and kept until
-// exit. Strict readers look maps up with map_at (app/standard_errors.hpp).
+// exit. Strict readers look maps up with map_at (base/standard_errors.hpp).
 const MapEnemyInfoTable& map_enemy_infos();
 
 }  // namespace kelmora

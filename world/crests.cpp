@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/crest_nodes.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

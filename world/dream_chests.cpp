@@ -1,7 +1,7 @@
 #include <map>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/dream_tables.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

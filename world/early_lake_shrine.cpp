@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/item_ids.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/embedded_files.hpp"
-#include "app/randomizer_exception.hpp"
+#include "base/embedded_files.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/leading_integer.hpp"
+#include "base/leading_integer.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/item_ids.hpp"
 #include "world/item_source.hpp"
 #include "world/item_table.hpp"

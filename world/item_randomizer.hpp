@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 #include "world/world_solver.hpp"
 
 namespace kelmora {

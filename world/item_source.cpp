@@ -1,6 +1,6 @@
 #include "world/item_source.hpp"
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/address_list.hpp"
 #include "world/item_table.hpp"
 #include "world/json_records.hpp"

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/embedded_table.hpp"
 #include "world/new_game_flag_lists.hpp"
 #include "world/random_draws.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 #include "world/item.hpp"
 #include "world/new_game_flag.hpp"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/item_ids.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/write_json_file.hpp"
 #include "world/embedded_table.hpp"
 #include "world/item_table.hpp"
-#include "world/write_json_file.hpp"
 
 namespace kelmora {
 

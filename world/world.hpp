@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 #include "world/hint_source.hpp"
 #include "world/item_source.hpp"
 #include "world/world_node.hpp"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/randomizer_exception.hpp"
-#include "app/standard_errors.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/standard_errors.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {

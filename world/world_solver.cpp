@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/write_json_file.hpp"
 #include "world/item_source.hpp"
 #include "world/money_values.hpp"
 #include "world/world.hpp"
 #include "world/world_node.hpp"
-#include "world/write_json_file.hpp"
 
 namespace kelmora {
 

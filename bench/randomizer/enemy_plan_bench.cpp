@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 #include "patches/enemy_plan.hpp"
 
 namespace {

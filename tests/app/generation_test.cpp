@@ -92,6 +92,13 @@ TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
         {"GAME.BIN", "", "GAME.BIN/Four Words Of Hash.bin", "GAME.json"},
         {"out/game.bin", "logs", "out/game.bin", "logs/Four Words Of Hash.json"},
         {"", "run.json", "./Four Words Of Hash.bin", "run.json"},
+        // The extension is the text from the last full stop of the file
+        // name, so a name that is only an extension is a file.
+        {".bin", "", ".bin", ".json"},
+        {"out/.bin", "", "out/.bin", "out/.json"},
+        {"out.d/game", "", "out.d/game/Four Words Of Hash.bin", "out.d/game/Four Words Of Hash.json"},
+        {"..", "", "../Four Words Of Hash.bin", "../Four Words Of Hash.json"},
+        {"out/", ".json", "out/Four Words Of Hash.bin", ".json"},
     };
     for (const Case& test : cases) {
         std::string image = test.image;
@@ -210,6 +217,7 @@ TEST(RandomizeWorld, PlacementFile) {
         std::string message;
     } failures[]{
         {"--placements=" + folder.file("absent.json"), "Could not open placements file"},
+        {"--placements=" + folder.path().string(), "Could not open placements file"},
         {write("array.json", R"(["Nothing"])"), "No ItemSource with name '0'"},
         {write("item.json", R"({")" + source + R"(": "No such item"})"), "Could not find item with name 'No such item'"},
     };

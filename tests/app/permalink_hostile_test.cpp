@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 namespace {

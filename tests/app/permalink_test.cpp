@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/base64.hpp"
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
 #include "support/settings_comparison.hpp"
 
 namespace kelmora {

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/argument_map.hpp"
-#include "app/randomizer_exception.hpp"
 #include "app/settings_environment.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/settings_reader.hpp"
 
 namespace kelmora {
@@ -100,6 +101,13 @@ TEST_F(PresetRoad, BlankOptionAsksForTheName) {
 TEST_F(PresetRoad, MissingPresetNamesThePathItTried) {
     EXPECT_EQ(reader.read({"--preset=none", "--mode=c"}),
               "Could not open preset file at given path './presets/none.json'");
+    EXPECT_EQ(reader.output, "");
+}
+
+TEST_F(PresetRoad, FolderInPlaceOfThePresetCannotBeOpened) {
+    std::filesystem::create_directories(reader.workingFolder / "presets" / "folder.json");
+    EXPECT_EQ(reader.read({"--preset=folder", "--mode=c"}),
+              "Could not open preset file at given path './presets/folder.json'");
     EXPECT_EQ(reader.output, "");
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/randomizer_settings.hpp"
 #include "support/out_of_range_message.hpp"
 #include "support/settings_comparison.hpp"
 #include "world/item_table.hpp"

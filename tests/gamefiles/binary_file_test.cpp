@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace kelmora {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "gamefiles/mips_registers.hpp"
 
 namespace kelmora {

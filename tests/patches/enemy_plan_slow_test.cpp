@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 #include "patches/enemy_plan.hpp"
 #include "support/enemy_plan_checks.hpp"
 

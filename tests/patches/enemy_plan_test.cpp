@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 #include "patches/enemy_spawns.hpp"
 #include "support/enemy_plan_checks.hpp"
 

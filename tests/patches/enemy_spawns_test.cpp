@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "patches/enemy_type_fit.hpp"
 #include "tables/native_enemy_types.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "support/out_of_range_message.hpp"
 #include "tables/map_enemy_infos.hpp"
 #include "tables/native_enemy_types.hpp"

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 #include "patches/enemy_spawns.hpp"
 #include "patches/enemy_type_fit.hpp"
 #include "tables/enemy_types.hpp"

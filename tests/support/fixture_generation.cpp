@@ -1,9 +1,9 @@
 #include "support/fixture_generation.hpp"
 
 #include "app/argument_map.hpp"
+#include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
 #include "support/world_checks.hpp"
-#include "world/money_values.hpp"
 #include "world/world_solver.hpp"
 
 namespace kelmora::testing {
@@ -16,12 +16,7 @@ std::string prepare_fixture_generation(SettingsReader& reader, const std::vector
     with_preset.insert(with_preset.end(), arguments.begin(), arguments.end());
     const std::string message = reader.read(with_preset);
     if (!message.empty()) return message;
-    return message_of([&] {
-        reader.items.apply_settings(reader.settings);
-        reader.world.apply_settings(reader.settings, reader.items);
-        money_drops_off = reader.settings.moneyDrops ? 0 : 1;
-        solver_starting_gold = reader.settings.startingGold;
-    });
+    return message_of([&] { prepare_world_for_generation(reader.settings, reader.items, reader.world); });
 }
 
 bool fixture_goal_reachable(const World& world) {

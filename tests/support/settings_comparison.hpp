@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 
 namespace kelmora {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 #include "support/scratch_folder.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

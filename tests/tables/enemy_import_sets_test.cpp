@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "support/out_of_range_message.hpp"
 #include "tables/enemy_import_rows.hpp"
 #include "tables/enemy_types.hpp"

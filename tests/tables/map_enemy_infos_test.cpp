@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "support/out_of_range_message.hpp"
 #include "tables/enemy_import_sets.hpp"
 #include "tables/enemy_types.hpp"

@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "support/out_of_range_message.hpp"
 #include "tables/enemy_types.hpp"
 #include "tables/map_enemy_infos.hpp"

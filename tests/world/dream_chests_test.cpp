@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/world_checks.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"

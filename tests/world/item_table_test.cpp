@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 namespace {

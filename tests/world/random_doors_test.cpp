@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/world_checks.hpp"
 #include "world/door_tables.hpp"
 #include "world/embedded_table.hpp"

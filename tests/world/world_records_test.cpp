@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/tiny_world.hpp"
 #include "world/hint_source.hpp"
 #include "world/world_node.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/world_checks.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/write_json_file.hpp"
 #include "world/item_table.hpp"
-#include "world/write_json_file.hpp"
 
 namespace kelmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/write_json_file.hpp"
+#include "base/write_json_file.hpp"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
-#include "app/randomizer_settings.hpp"
+#include "base/randomizer_settings.hpp"
 
 #include <algorithm>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 

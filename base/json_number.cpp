@@ -1,4 +1,4 @@
-#include "app/json_number.hpp"
+#include "base/json_number.hpp"
 
 #include <cmath>
 

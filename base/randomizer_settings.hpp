@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_codes.hpp"
+#include "base/settings_codes.hpp"
 
 namespace kelmora {
 

@@ -1,8 +1,8 @@
-#include "app/leading_integer.hpp"
+#include "base/leading_integer.hpp"
 
 #include <limits>
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 namespace kelmora {
 
