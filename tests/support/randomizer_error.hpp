@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/randomizer_exception.hpp"
+#include "support/caught_message.hpp"
 
 namespace kelmora {
 
@@ -10,12 +11,7 @@ namespace kelmora {
 // it throws none.
 template <typename Action>
 std::string randomizer_error(Action&& action) {
-    try {
-        action();
-    } catch (const RandomizerException& e) {
-        return e.what();
-    }
-    return "";
+    return caught_message<RandomizerException>(action);
 }
 
 }  // namespace kelmora
