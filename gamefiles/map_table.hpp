@@ -18,9 +18,8 @@ struct MapSpan {
 // 482), which runs up to entry n + 1; the last entry, the sentinel, equals
 // the size of the file.
 //
-// A copy of the entries: read it, use or change it, and write it back. It
-// holds no position into the file that a change of the file's size could
-// invalidate beyond the entries themselves.
+// A copy of the entries, not a view into the file: read it, change it and
+// write it back.
 struct MapTable {
     static constexpr std::uint32_t FIRST_ENTRY = 40;
     static constexpr std::uint32_t MAP_COUNT = 483;
