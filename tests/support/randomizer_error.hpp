@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "app/randomizer_exception.hpp"
+#include "support/caught_message.hpp"
+
+namespace kelmora {
+
+// The message of the RandomizerException that `action` throws, or "" when
+// it throws none.
+template <typename Action>
+std::string randomizer_error(Action&& action) {
+    return caught_message<RandomizerException>(action);
+}
+
+}  // namespace kelmora
