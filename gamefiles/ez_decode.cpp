@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "gamefiles/ez_format.hpp"
 
 namespace kelmora {

@@ -1,6 +1,6 @@
 #include "gamefiles/map_format.hpp"
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 

@@ -1,6 +1,6 @@
 #include "gamefiles/map_table.hpp"
 
-#include "app/standard_errors.hpp"
+#include "base/standard_errors.hpp"
 #include "gamefiles/map_format.hpp"
 
 namespace kelmora {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/randomizer_exception.hpp"
-#include "app/standard_errors.hpp"
+#include "base/randomizer_exception.hpp"
+#include "base/standard_errors.hpp"
 #include "gamefiles/map_format.hpp"
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "gamefiles/glyph_widths.hpp"
 
 namespace kelmora {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/randomizer_exception.hpp"
+#include "base/randomizer_exception.hpp"
 #include "support/caught_message.hpp"
 
 namespace kelmora {
