@@ -41,7 +41,7 @@ TEST(WavebakeInputs, FolderAsEventsFileIsAFailure) {
     TempFolder folder;
     std::vector<RegWriteRecord> read;
     std::string failure;
-    EXPECT_FALSE(read_events_file(folder.file(""), UINT64_MAX, read, failure));
+    EXPECT_FALSE(read_events_file(folder.file(""), physical_memory_bytes(), read, failure));
     EXPECT_FALSE(failure.empty());
 }
 
