@@ -59,16 +59,19 @@ struct RunOutputs {
     OutputFile trace;
     std::optional<OutputFile> log;
 
+    std::array<OutputFile*, 3> files() { return {&audio, &trace, log ? &*log : nullptr}; }
+
     // The first failed output's message, or empty.
     std::string failure() {
-        for (OutputFile* file : {&audio, &trace, log ? &*log : nullptr})
+        for (OutputFile* file : files())
             if (file && !file->check()) return file->failure();
         return {};
     }
 
+    // Closes every output; the first failure's message, or empty.
     std::string close() {
         std::string message;
-        for (OutputFile* file : {&audio, &trace, log ? &*log : nullptr})
+        for (OutputFile* file : files())
             if (file && !file->close() && message.empty()) message = file->failure();
         return message;
     }
