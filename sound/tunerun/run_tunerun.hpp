@@ -1,0 +1,22 @@
+#pragma once
+
+// tunerun: boots the game's sound driver from the game's executable and
+// sound archive, starts one piece of music or one sound effect, runs the
+// driver tick by tick and renders the sound chip after each tick into raw
+// audio, with a per-tick trace and, when asked, a log of every write to the
+// chip's registers.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sound {
+
+// Runs the tool on the arguments after the program name and returns its exit
+// status: 0, 1 for a usage, file or output failure, or the code of a driver
+// fault (3, 4 or 7). volume_setting is the value of TUNERUN_VOL, or null
+// when it is not set. Messages go to errors. Files written before a failure
+// keep what was written.
+int run_tunerun(const std::vector<std::string>& arguments, const char* volume_setting, std::ostream& errors);
+
+}  // namespace sound

@@ -1,0 +1,11 @@
+#include "wavebake/run_wavebake.hpp"
+#include "wavebake/wavebake_inputs.hpp"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return sound::run_wavebake(arguments, sound::physical_memory_bytes(), std::cerr);
+}

@@ -1,0 +1,301 @@
+// The built tunerun program over the fake sound driver.
+
+#include "sound/tunerun_program_fixture.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+
+namespace sound::test {
+namespace {
+
+using fake_driver::ledger_register;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char USAGE[] =
+    "usage: tunerun KELM_CD.EXE SOUND.BIN music_id|sN[@bank] frames out.raw trace.bin [log.bin|-] [ntsc]\n";
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Index of the first log record writing the value to the register, or the
+// log's size.
+std::size_t find_write(const std::vector<RegWriteRecord>& records, uint32_t address, uint32_t value) {
+    const auto at = std::find_if(records.begin(), records.end(), [&](const RegWriteRecord& record) {
+        return record.address == address && record.value == value;
+    });
+    return static_cast<std::size_t>(at - records.begin());
+}
+
+TEST_F(TunerunProgramTest, FewerThanSixArgumentsGiveTheUsageAndCreateNothing) {
+    for (const std::size_t count : {0u, 5u}) {
+        const std::vector<std::string> all{executable, archive, "12", "60", audio, trace};
+        const ProgramRun run = tunerun(std::vector<std::string>(all.begin(), all.begin() + count));
+        EXPECT_EQ(run.exit_code, 1) << count;
+        EXPECT_EQ(run.errors, USAGE) << count;
+        EXPECT_FALSE(exists(audio)) << count;
+        EXPECT_FALSE(exists(trace)) << count;
+    }
+}
+
+TEST_F(TunerunProgramTest, MissingInputIsNamedAndNoOutputIsCreated) {
+    for (const bool missing_archive : {true, false}) {
+        std::string& input = missing_archive ? archive : executable;
+        const std::string kept = input;
+        input = folder.file("missing.bin");
+        const ProgramRun run = play("12", "60", log);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.errors, input + ": No such file or directory\n");
+        EXPECT_FALSE(exists(audio));
+        EXPECT_FALSE(exists(trace));
+        EXPECT_FALSE(exists(log));
+        input = kept;
+    }
+}
+
+TEST_F(TunerunProgramTest, ExecutableShorterThanItsHeaderFailsBeforeAnyOutput) {
+    std::vector<uint8_t> bytes = fake_driver::executable();
+    bytes.resize(1000);
+    executable = folder.write("short.exe", bytes);
+    const ProgramRun run = play("12", "60");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_FALSE(exists(audio));
+}
+
+TEST_F(TunerunProgramTest, NoTicksGiveEmptyOutputsAndTheStartWritesAtPositionZero) {
+    const ProgramRun run = play("12", "0", log);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(exists(audio));
+    EXPECT_THAT(read_bytes(audio), IsEmpty());
+    EXPECT_THAT(read_bytes(trace), IsEmpty());
+    const std::vector<RegWriteRecord> records = read_log(log);
+    ASSERT_FALSE(records.empty());
+    for (const RegWriteRecord& record : records) EXPECT_EQ(record.position, 0u);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::BOOT)), ElementsAre(0xB001u, 0xB002u));
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::MUSIC_NUMBER)), ElementsAre(12u));
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::MUSIC_MODE)), ElementsAre(1u));
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::EFFECT_NUMBER)), IsEmpty());
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::BANK)), IsEmpty());
+}
+
+TEST_F(TunerunProgramTest, NegativeOrUnreadableTickCountsRunNoTick) {
+    for (const char* ticks : {"-5", "abc"}) {
+        ASSERT_EQ(play("12", ticks).exit_code, 0) << ticks;
+        EXPECT_THAT(read_bytes(trace), IsEmpty()) << ticks;
+        EXPECT_THAT(read_bytes(audio), IsEmpty()) << ticks;
+    }
+}
+
+struct EffectCase {
+    const char* argument;
+    std::vector<uint32_t> banks;  // bank selects made, each after storing its bank in RAM
+};
+
+class TunerunEffectTest : public TunerunProgramTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(TunerunEffectTest, StartsTheEffectAfterItsBankSelect) {
+    const ProgramRun run = play(GetParam().argument, "0", log);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::vector<RegWriteRecord> records = read_log(log);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::EFFECT_NUMBER)), ElementsAre(12u));
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::BANK)), GetParam().banks);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::BANK_WORD)), GetParam().banks);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::MUSIC_NUMBER)), IsEmpty());
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_NUMBER)), IsEmpty());
+    if (!GetParam().banks.empty()) {
+        EXPECT_LT(find_write(records, ledger_register(fake_driver::BANK), GetParam().banks[0]),
+                  find_write(records, ledger_register(fake_driver::EFFECT_NUMBER), 12));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, TunerunEffectTest,
+                         ::testing::Values(EffectCase{"s12", {}}, EffectCase{"s12@3", {3}},
+                                           EffectCase{"s12@-1", {}}, EffectCase{"s12@0", {0}}));
+
+struct VolumeCase {
+    std::optional<std::string> setting;
+    std::vector<uint32_t> left;
+    std::vector<uint32_t> right;
+};
+
+class TunerunVolumeTest : public TunerunProgramTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(TunerunVolumeTest, SetsTheEffectVolumeWhenTheVariableIsSet) {
+    const ProgramRun run = play("s12", "0", log, "", {{"TUNERUN_VOL", GetParam().setting}});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::vector<RegWriteRecord> records = read_log(log);
+    const std::vector<uint32_t> calls = GetParam().setting ? std::vector<uint32_t>{12} : std::vector<uint32_t>{};
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_NUMBER)), calls);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_LEFT)), GetParam().left);
+    EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_RIGHT)), GetParam().right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TunerunVolumeTest,
+                         ::testing::Values(VolumeCase{std::nullopt, {}, {}}, VolumeCase{"100", {100}, {127}},
+                                           VolumeCase{"", {127}, {127}}, VolumeCase{"100,64", {100}, {64}},
+                                           VolumeCase{"x,64", {127}, {127}}));
+
+TEST_F(TunerunProgramTest, SixtyTicksAtSixtyPerSecondGiveOneSecondOfSound) {
+    const ProgramRun run = play("12", "60", "-", "0");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::vector<uint8_t> sound = read_bytes(audio);
+    EXPECT_EQ(sound.size(), 176'400u);
+    EXPECT_FALSE(all_zero(sound));
+    const std::vector<TickTraceRecord> ticks = read_trace(trace);
+    ASSERT_EQ(ticks.size(), 60u);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].frames, 735u);
+        EXPECT_EQ(ticks[i].driver_word_1, i + 1);  // the driver's tick counter
+        EXPECT_EQ(ticks[i].driver_word_2, 1u);     // voice 0 has been keyed on
+    }
+    // Voice 0 sounds once its first frames have been rendered; no other does.
+    EXPECT_EQ(ticks[0].voice_mask, 0u);
+    EXPECT_EQ(ticks[1].voice_mask, 1u);
+    EXPECT_FALSE(exists(log));
+}
+
+TEST_F(TunerunProgramTest, DefaultRateCarriesTheFractionFromTickToTick) {
+    for (const char* ntsc : {"", "1"}) {
+        ASSERT_EQ(play("12", "60", "-", ntsc).exit_code, 0);
+        EXPECT_EQ(read_bytes(audio).size(), 44'234u * 4);
+        const std::vector<TickTraceRecord> ticks = read_trace(trace);
+        ASSERT_EQ(ticks.size(), 60u);
+        uint32_t total = 0;
+        for (const TickTraceRecord& tick : ticks) {
+            EXPECT_TRUE(tick.frames == 737 || tick.frames == 738) << tick.frames;
+            total += tick.frames;
+        }
+        EXPECT_EQ(total, 44'234u);
+    }
+}
+
+TEST_F(TunerunProgramTest, LogPositionsAreTheFramesRenderedBeforeEachTick) {
+    ASSERT_EQ(play("12", "40", log).exit_code, 0);
+    const std::vector<TickTraceRecord> ticks = read_trace(trace);
+    std::vector<uint64_t> tick_starts{0};
+    for (const TickTraceRecord& tick : ticks) tick_starts.push_back(tick_starts.back() + tick.frames);
+    const uint64_t frames = read_bytes(audio).size() / 4;
+    ASSERT_EQ(frames, tick_starts.back());
+
+    const std::vector<RegWriteRecord> records = read_log(log);
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
+                               [](const RegWriteRecord& a, const RegWriteRecord& b) { return a.position < b.position; }));
+    for (const RegWriteRecord& record : records) {
+        EXPECT_TRUE(std::binary_search(tick_starts.begin(), tick_starts.end(), record.position)) << record.position;
+        EXPECT_EQ(record.value >> 16, 0u);
+        EXPECT_EQ(record.address & 0xFFFFFC00u, 0x1F801C00u);
+    }
+    // The driver writes a pitch at every tick: the last tick's writes carry
+    // the frames before it.
+    EXPECT_EQ(records.back().position, tick_starts[tick_starts.size() - 2]);
+    EXPECT_LT(records.back().position, frames);
+}
+
+TEST_F(TunerunProgramTest, EffectSoundsFromTheFirstTick) {
+    ASSERT_EQ(play("s7@2", "40", log, "", {{"TUNERUN_VOL", "90,80"}}).exit_code, 0);
+    const std::vector<TickTraceRecord> ticks = read_trace(trace);
+    ASSERT_EQ(ticks.size(), 40u);
+    EXPECT_EQ(ticks[0].driver_word_2, 2u);
+    EXPECT_EQ(ticks[1].voice_mask, 2u);
+    EXPECT_FALSE(all_zero(read_bytes(audio)));
+    // The sound-effect tick after the first tick keys the effect's voice on,
+    // at position 0, after the voice's volume was set.
+    const std::vector<RegWriteRecord> records = read_log(log);
+    const std::size_t key_on = find_write(records, 0x1F801D88, 2);
+    ASSERT_LT(key_on, records.size());
+    EXPECT_EQ(records[key_on].position, 0u);
+    EXPECT_LT(find_write(records, 0x1F801C10, 90 << 7), key_on);
+}
+
+TEST_F(TunerunProgramTest, RunsAreDeterministic) {
+    ASSERT_EQ(play("12", "30", log).exit_code, 0);
+    const std::vector<uint8_t> first_audio = read_bytes(audio);
+    const std::vector<uint8_t> first_trace = read_bytes(trace);
+    const std::vector<uint8_t> first_log = read_bytes(log);
+    ASSERT_EQ(play("12", "30", log).exit_code, 0);
+    EXPECT_EQ(read_bytes(audio), first_audio);
+    EXPECT_EQ(read_bytes(trace), first_trace);
+    EXPECT_EQ(read_bytes(log), first_log);
+}
+
+TEST_F(TunerunProgramTest, SignedSlotFindsTheDriverState) {
+    write_driver({.fault = fake_driver::Fault::None, .state_slot = -2});
+    ASSERT_EQ(play("12", "3").exit_code, 0);
+    const std::vector<TickTraceRecord> ticks = read_trace(trace);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[2].driver_word_1, 3u);
+}
+
+TEST_F(TunerunProgramTest, FileRequestTraceWhenAsked) {
+    const ProgramRun run = play("12", "0", "-", "", {{"TUNERUN_TRACE", "1"}});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.errors, "load_file sound.bin 0 +224 -> 80100000\n");
+}
+
+struct FaultCase {
+    fake_driver::Fault fault;
+    int exit_code;
+    const char* message;
+};
+
+class TunerunFaultTest : public TunerunProgramTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(TunerunFaultTest, FaultEndsTheRunWithItsCodeAndKeepsWhatWasWritten) {
+    write_driver({.fault = GetParam().fault});
+    const ProgramRun run = play("12", "60", log, "0");
+    EXPECT_EQ(run.exit_code, GetParam().exit_code);
+    EXPECT_EQ(run.errors, GetParam().message);
+    // The ticks before the faulting one are traced and rendered.
+    const std::vector<TickTraceRecord> ticks = read_trace(trace);
+    ASSERT_EQ(ticks.size(), fake_driver::FAULT_TICK - 1);
+    EXPECT_EQ(ticks.back().driver_word_1, fake_driver::FAULT_TICK - 1);
+    const std::vector<uint8_t> sound = read_bytes(audio);
+    EXPECT_EQ(sound.size(), 735u * 4 * (fake_driver::FAULT_TICK - 1));
+    EXPECT_FALSE(all_zero(sound));
+    // The last tick that ran wrote its registers at the frames before it.
+    EXPECT_EQ(read_log(log).back().position, 735u * (fake_driver::FAULT_TICK - 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TunerunFaultTest,
+    ::testing::Values(FaultCase{fake_driver::Fault::BadInstruction, 3, "bad op c4000000 at 80090c68\n"},
+                      FaultCase{fake_driver::Fault::Break, 3, "break at 80090c68\n"},
+                      FaultCase{fake_driver::Fault::ForeignFileRequest, 7, "load_file data\\music.bin not served\n"}));
+
+TEST_F(TunerunProgramTest, LogThatCannotBeCreatedIsLeftOutSilently) {
+    const std::string unreachable = folder.file("missing/log.bin");
+    const ProgramRun run = play("12", "5", unreachable);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_trace(trace).size(), 5u);
+}
+
+TEST_F(TunerunProgramTest, OutputThatCannotBeCreatedIsNamed) {
+    const std::string unreachable = folder.file("missing/out.raw");
+    const ProgramRun run = tunerun({executable, archive, "12", "5", unreachable, trace});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, unreachable + ": No such file or directory\n");
+}
+
+// Every output that cannot be written whole is a failure, the log included.
+TEST_F(TunerunProgramTest, OutputThatCannotBeWrittenIsAFailure) {
+    if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::vector<std::string>> cases = {
+        {executable, archive, "12", "5", "/dev/full", trace},
+        {executable, archive, "12", "5", audio, "/dev/full"},
+        {executable, archive, "12", "5", audio, trace, "/dev/full"},
+    };
+    for (const auto& arguments : cases) {
+        const ProgramRun run = tunerun(arguments);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.errors, "/dev/full: No space left on device\n");
+    }
+}
+
+}  // namespace
+}  // namespace sound::test
