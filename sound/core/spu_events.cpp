@@ -1,3 +1,4 @@
+#include "core/spu_inspect.hpp"
 #include "core/spu_state.hpp"
 
 #include <algorithm>
@@ -41,5 +42,19 @@ void clear_event_ring() {
     spu.event_idx = 0;
     spu.event_seq = 0;
 }
+
+uint64_t spu_event_total() { return spu.event_seq; }
+
+uint64_t spu_event_get(SpuEvent* out, uint32_t max) {
+    if (out == nullptr) return 0;
+    const uint64_t n = std::min<uint64_t>({max, spu.event_seq, SPU_EVENT_RING_SIZE});
+    // The index and the count advance together, so the n most recent
+    // records end just before the index.
+    const uint32_t first = spu.event_idx - static_cast<uint32_t>(n);
+    for (uint64_t k = 0; k < n; ++k) out[k] = spu.events[(first + static_cast<uint32_t>(k)) & SPU_EVENT_RING_MASK];
+    return n;
+}
+
+void spu_event_reset() { clear_event_ring(); }
 
 }  // namespace sound

@@ -12,10 +12,6 @@ namespace {
 constexpr uint32_t LAST_BLOCK_START = 0x7FFF0;
 constexpr uint32_t CAPTURE_AREA_END = 0x1000;  // the four capture buffers
 
-uint32_t reg_pair(uint32_t low_address) {
-    return spu_reg(low_address) | (uint32_t{spu_reg(low_address + 2)} << 16);
-}
-
 // The span work lives with the rest of the chip state.
 SpanWork& work = spu.span_work;
 
@@ -41,8 +37,8 @@ bool overlaps(uint32_t first, uint32_t length, uint32_t zone_start, uint32_t zon
 class Renderer {
 public:
     Renderer() : chip_(chip_setup()) {
-        const uint32_t noise_mask = reg_pair(SPU_NOISE_ON_LO);
-        const uint32_t reverb_mask = reg_pair(SPU_REVERB_ON_LO);
+        const uint32_t noise_mask = spu_reg_pair(SPU_NOISE_ON_LO);
+        const uint32_t reverb_mask = spu_reg_pair(SPU_REVERB_ON_LO);
         for (int v = 0; v < SPU_VOICE_COUNT; ++v) {
             const uint32_t bit = 1u << v;
             if (spu.voices[v].active) active_mask_ |= bit;

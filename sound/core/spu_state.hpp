@@ -57,8 +57,9 @@ struct FrameStages {
     int32_t reverb_r[SPAN_FRAMES];
 };
 
-// Every piece of the chip's state. spu_init resets it (the event frame
-// stamp and the renderer's work storage aside); the snapshot
+// Every piece of the chip's state. spu_init resets it, but for the event
+// frame stamp, the snapshot buffer of the digests and the renderer's work
+// storage (which each span fills before it reads it); the snapshot
 // (core/spu_inspect.hpp) copies the registers, the voices and the chip's
 // moving parts out of it and back.
 struct SpuState {
@@ -123,6 +124,11 @@ extern SpuState spu;
 constexpr uint32_t spu_reg_index(uint32_t address) { return ((address - SPU_REG_BASE) >> 1) & 0xFF; }
 
 inline uint16_t& spu_reg(uint32_t address) { return spu.regs[spu_reg_index(address)]; }
+
+// Two registers as one 32-bit mask, the one at low_address in bits 0-15.
+inline uint32_t spu_reg_pair(uint32_t low_address) {
+    return spu_reg(low_address) | (uint32_t{spu_reg(low_address + 2)} << 16);
+}
 
 inline uint16_t spu_voice_reg_value(int voice, uint32_t offset) {
     return spu.regs[spu_reg_index(spu_voice_reg(voice, offset))];
