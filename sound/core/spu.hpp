@@ -55,7 +55,7 @@ inline constexpr uint8_t SPU_ENV_RELEASE = 3;
 // One record of the chip's event ring.
 struct SpuEvent {
     uint64_t seq = 0;       // number of events recorded before this one since the reset
-    uint32_t frame = 0;     // frame stamp (s_frame_count)
+    uint32_t frame = 0;     // frame stamp (the ring's frame count)
     uint8_t kind = 0;       // one of the SPU_EVENT_ values
     uint8_t voice = 0;      // voice number; 0xFF for an IRQ
     uint16_t pitch = 0;     // the voice's pitch register
