@@ -78,17 +78,39 @@ struct CpuState {
     uint32_t NPC = 0;              // address of the one after it; branches write their target here
 };
 
-extern CpuState cpu;
-extern std::array<uint8_t, RAM_BYTES> ram;        // main RAM, little-endian
-extern std::array<uint8_t, SCRATCHPAD_BYTES> scr; // scratchpad
-extern uint32_t xfer_addr;                        // sound-RAM destination of the transfer hooks
-extern std::vector<uint8_t> g_exe;                // the game executable as read, kept for reloads
-extern std::vector<uint8_t> g_sound;              // the sound archive as read, for the file hook
-extern int32_t g_dead;                            // fault code, 0 while no fault has happened
-extern uint8_t g_inside;                          // set while a driver call runs under the library's guard
-extern std::ostream* g_log;                       // the register-write log, or none
-extern uint64_t g_sample;                         // audio frames rendered so far; stamped on every log record
-extern std::ostream* g_fault_stream;              // fault messages and the file-request trace; standard error
+// Every piece of the interpreter's state.
+struct InterpreterState {
+    CpuState cpu;
+    std::array<uint8_t, RAM_BYTES> ram;         // main RAM, little-endian
+    std::array<uint8_t, SCRATCHPAD_BYTES> scr;  // scratchpad
+    uint32_t xfer_addr;                         // sound-RAM destination of the transfer hooks
+    std::vector<uint8_t> g_exe;                 // the game executable as read, kept for reloads
+    std::vector<uint8_t> g_sound;               // the sound archive as read, for the file hook
+    int32_t g_dead;                             // fault code, 0 while no fault has happened
+    uint8_t g_inside;                           // set while a driver call runs under the library's guard
+    std::ostream* g_log;                        // the register-write log, or none
+    uint64_t g_sample;                          // audio frames rendered so far; stamped on every log record
+};
+
+// The interpreter: one per process.
+extern InterpreterState interpreter;
+
+// Each piece of the state by its own name, for the interpreter's code and
+// its callers.
+inline CpuState& cpu = interpreter.cpu;
+inline std::array<uint8_t, RAM_BYTES>& ram = interpreter.ram;
+inline std::array<uint8_t, SCRATCHPAD_BYTES>& scr = interpreter.scr;
+inline uint32_t& xfer_addr = interpreter.xfer_addr;
+inline std::vector<uint8_t>& g_exe = interpreter.g_exe;
+inline std::vector<uint8_t>& g_sound = interpreter.g_sound;
+inline int32_t& g_dead = interpreter.g_dead;
+inline uint8_t& g_inside = interpreter.g_inside;
+inline std::ostream*& g_log = interpreter.g_log;
+inline uint64_t& g_sample = interpreter.g_sample;
+
+// Where fault messages and the file-request trace go: standard error, unless
+// a caller points it elsewhere.
+extern std::ostream* g_fault_stream;
 
 // ---------------------------------------------------------------- operations
 

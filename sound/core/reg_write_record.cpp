@@ -1,20 +1,8 @@
 #include "core/reg_write_record.hpp"
 
+#include "core/little_endian.hpp"
+
 namespace sound {
-
-namespace {
-
-uint64_t read_le(const uint8_t* bytes, int count) {
-    uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
-
-void write_le(uint8_t* bytes, uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
 
 std::array<uint8_t, REG_WRITE_RECORD_BYTES> encode_reg_write_record(const RegWriteRecord& record) {
     std::array<uint8_t, REG_WRITE_RECORD_BYTES> bytes{};

@@ -55,7 +55,7 @@ inline constexpr uint8_t SPU_ENV_RELEASE = 3;
 // One record of the chip's event ring.
 struct SpuEvent {
     uint64_t seq = 0;       // number of events recorded before this one since the reset
-    uint32_t frame = 0;     // frame stamp (s_frame_count)
+    uint32_t frame = 0;     // frame stamp (the ring's frame count)
     uint8_t kind = 0;       // one of the SPU_EVENT_ values
     uint8_t voice = 0;      // voice number; 0xFF for an IRQ
     uint16_t pitch = 0;     // the voice's pitch register
@@ -83,6 +83,8 @@ inline constexpr uint32_t SPU_KEY_ON_LO = 0x1F801D88;
 inline constexpr uint32_t SPU_KEY_ON_HI = 0x1F801D8A;
 inline constexpr uint32_t SPU_KEY_OFF_LO = 0x1F801D8C;
 inline constexpr uint32_t SPU_KEY_OFF_HI = 0x1F801D8E;
+inline constexpr uint32_t SPU_PITCH_MOD_ON_LO = 0x1F801D90;  // stored only: no pitch modulation
+inline constexpr uint32_t SPU_PITCH_MOD_ON_HI = 0x1F801D92;
 inline constexpr uint32_t SPU_NOISE_ON_LO = 0x1F801D94;
 inline constexpr uint32_t SPU_NOISE_ON_HI = 0x1F801D96;
 inline constexpr uint32_t SPU_REVERB_ON_LO = 0x1F801D98;

@@ -99,7 +99,7 @@ void decode_block(SpuVoice& voice, uint32_t address) {
     voice.prev_tail[0] = voice.samples[25];
     voice.prev_tail[1] = voice.samples[26];
     voice.prev_tail[2] = voice.samples[27];
-    decode_samples(spu_ram.data() + address, voice.hist1, voice.hist2, voice.samples);
+    decode_samples(spu.ram.data() + address, voice.hist1, voice.hist2, voice.samples);
 }
 
 }  // namespace sound

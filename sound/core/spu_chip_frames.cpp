@@ -40,13 +40,13 @@ void record_events(const FrameEvents& events, int first_frame, int end_frame) {
 }
 
 CdFrame take_cd_frame(uint16_t control) {
-    if (cd_frame_count > 0) {
-        const CdFrame frame = cd_ring[cd_read_pos];
-        cd_read_pos = cd_read_pos + 1 == SPU_CD_RING_FRAMES ? 0 : cd_read_pos + 1;
-        --cd_frame_count;
+    if (spu.cd_frame_count > 0) {
+        const CdFrame frame = spu.cd_ring[spu.cd_read_pos];
+        spu.cd_read_pos = spu.cd_read_pos + 1 == SPU_CD_RING_FRAMES ? 0 : spu.cd_read_pos + 1;
+        --spu.cd_frame_count;
         return frame;
     }
-    if ((control & SPU_CONTROL_CD_ENABLE) && cd_push_frames != 0) ++cd_underflow_frames;
+    if ((control & SPU_CONTROL_CD_ENABLE) && spu.cd_push_frames != 0) ++spu.cd_underflow_frames;
     return CdFrame{};
 }
 
@@ -75,32 +75,32 @@ CdTerms cd_terms(const ChipSetup& chip, const CdFrame& cd) {
 // 3 at capture_pos.
 void write_capture(const int32_t (&values)[4]) {
     for (uint32_t i = 0; i < 4; ++i) {
-        const uint32_t address = (capture_pos + i * CAPTURE_BUFFER_BYTES) & SPU_RAM_MASK;
+        const uint32_t address = (spu.capture_pos + i * CAPTURE_BUFFER_BYTES) & SPU_RAM_MASK;
         irq_watch(address, 2);
         spu_ram_write16(address, static_cast<uint16_t>(values[i]));
     }
-    capture_pos = (capture_pos + 2) & (CAPTURE_BUFFER_BYTES - 1);
+    spu.capture_pos = (spu.capture_pos + 2) & (CAPTURE_BUFFER_BYTES - 1);
 }
 
 // The reverb runs every second frame on the average of two frames' input;
 // its output is averaged with the one before.
 [[gnu::always_inline]] inline void reverb_output(const ChipSetup& chip, int32_t in_l, int32_t in_r, int32_t& out_l,
                                                  int32_t& out_r) {
-    if (rev_phase == 0) {
-        rev_in_hold_l = in_l;
-        rev_in_hold_r = in_r;
-        out_l = rev_out_l;
-        out_r = rev_out_r;
-        rev_phase = 1;
+    if (spu.rev_phase == 0) {
+        spu.rev_in_hold_l = in_l;
+        spu.rev_in_hold_r = in_r;
+        out_l = spu.rev_out_l;
+        out_r = spu.rev_out_r;
+        spu.rev_phase = 1;
         return;
     }
-    const int32_t old_l = rev_out_l;
-    const int32_t old_r = rev_out_r;
-    reverb_step(chip.reverb, clamp16((in_l + rev_in_hold_l) >> 1), clamp16((in_r + rev_in_hold_r) >> 1),
+    const int32_t old_l = spu.rev_out_l;
+    const int32_t old_r = spu.rev_out_r;
+    reverb_step(chip.reverb, clamp16((in_l + spu.rev_in_hold_l) >> 1), clamp16((in_r + spu.rev_in_hold_r) >> 1),
                 (chip.control & SPU_CONTROL_REVERB_WRITE) != 0);
-    out_l = (old_l + rev_out_l) >> 1;
-    out_r = (old_r + rev_out_r) >> 1;
-    rev_phase = 0;
+    out_l = (old_l + spu.rev_out_l) >> 1;
+    out_r = (old_r + spu.rev_out_r) >> 1;
+    spu.rev_phase = 0;
 }
 
 int32_t output_sample(int32_t main_volume, int32_t reverb, int32_t dry) {
@@ -114,7 +114,7 @@ int32_t output_frame(int16_t* out, int32_t left, int32_t right) {
     out[0] = static_cast<int16_t>(left);
     out[1] = static_cast<int16_t>(right);
     const int32_t frame_peak = std::max(std::abs(left), std::abs(right));
-    nonzero_frames += frame_peak > 0;
+    spu.nonzero_frames += frame_peak > 0;
     return frame_peak;
 }
 
@@ -125,8 +125,8 @@ int32_t chip_frames_in_order(const ChipSetup& chip, const SpanMix& mix, const Fr
                              int frames) {
     int32_t span_peak = 0;
     for (int f = 0; f < frames; ++f) {
-        const int32_t main_l = main_volume_frame(chip.main_setting_l, sweep_main_env[0]);
-        const int32_t main_r = main_volume_frame(chip.main_setting_r, sweep_main_env[1]);
+        const int32_t main_l = main_volume_frame(chip.main_setting_l, spu.sweep_main_env[0]);
+        const int32_t main_r = main_volume_frame(chip.main_setting_r, spu.sweep_main_env[1]);
         record_events(events, f, f + 1);
         const CdFrame cd = take_cd_frame(chip.control);
         const CdTerms terms = cd_terms(chip, cd);
@@ -142,18 +142,8 @@ int32_t chip_frames_in_order(const ChipSetup& chip, const SpanMix& mix, const Fr
     return span_peak;
 }
 
-// What the stage-by-stage form keeps of each frame between its stages.
-struct FrameStages {
-    int16_t main_l[SPAN_FRAMES];
-    int16_t main_r[SPAN_FRAMES];
-    CdFrame cd[SPAN_FRAMES];
-    int32_t dry_l[SPAN_FRAMES];     // voices and CD input
-    int32_t dry_r[SPAN_FRAMES];
-    int32_t reverb_l[SPAN_FRAMES];  // the reverb's input, then its output
-    int32_t reverb_r[SPAN_FRAMES];
-};
-
-FrameStages stages;
+// The frame stages live with the rest of the chip state.
+FrameStages& stages = spu.frame_stages;
 
 void main_volumes(uint16_t setting, SweepEnvelope& env, int16_t* volume, int frames) {
     if (!(setting & 0x8000)) {
@@ -164,10 +154,10 @@ void main_volumes(uint16_t setting, SweepEnvelope& env, int16_t* volume, int fra
 }
 
 void take_cd_frames(uint16_t control, CdFrame* cd, int frames) {
-    if (cd_frame_count == 0) {
+    if (spu.cd_frame_count == 0) {
         // An empty ring stays empty: silence, and an underflow a frame.
         std::fill_n(cd, frames, CdFrame{});
-        if ((control & SPU_CONTROL_CD_ENABLE) && cd_push_frames != 0) cd_underflow_frames += frames;
+        if ((control & SPU_CONTROL_CD_ENABLE) && spu.cd_push_frames != 0) spu.cd_underflow_frames += frames;
         return;
     }
     for (int f = 0; f < frames; ++f) cd[f] = take_cd_frame(control);
@@ -177,14 +167,14 @@ void take_cd_frames(uint16_t control, CdFrame* cd, int frames) {
 // frame at the frame's position. The positions are even and inside the
 // buffers (an odd capture_pos takes the frame-by-frame form).
 void write_capture_buffers(const SpanMix& mix, const CdFrame* cd, int frames) {
-    const uint32_t start = capture_pos;
+    const uint32_t start = spu.capture_pos;
     const auto fill = [&](uint32_t buffer, auto value_of) {
         uint32_t position = start;
         for (int f = 0; f < frames; ++f) {
             spu_ram_store16(buffer + position, value_of(f));
             position = (position + 2) & (CAPTURE_BUFFER_BYTES - 1);
         }
-        capture_pos = position;
+        spu.capture_pos = position;
     };
     fill(0 * CAPTURE_BUFFER_BYTES, [&](int f) { return cd[f].left; });
     fill(1 * CAPTURE_BUFFER_BYTES, [&](int f) { return cd[f].right; });
@@ -249,7 +239,7 @@ __m128i output_four(int16_t* out, int f) {
     const __m128i frame_peak = _mm_and_si128(_mm_max_epi16(magnitude, _mm_srli_epi32(magnitude, 16)),
                                              _mm_set1_epi32(0xFFFF));
     const int loud = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(frame_peak, _mm_setzero_si128())));
-    nonzero_frames += static_cast<uint64_t>(std::popcount(static_cast<unsigned>(loud)));
+    spu.nonzero_frames += static_cast<uint64_t>(std::popcount(static_cast<unsigned>(loud)));
     return frame_peak;
 }
 
@@ -281,8 +271,8 @@ int32_t output_frames(int16_t* out, int frames) {
 int32_t chip_frames_by_stage(const ChipSetup& chip, const SpanMix& mix, const FrameEvents& events, int16_t* out,
                              int frames) {
     record_events(events, 0, frames);
-    main_volumes(chip.main_setting_l, sweep_main_env[0], stages.main_l, frames);
-    main_volumes(chip.main_setting_r, sweep_main_env[1], stages.main_r, frames);
+    main_volumes(chip.main_setting_l, spu.sweep_main_env[0], stages.main_l, frames);
+    main_volumes(chip.main_setting_r, spu.sweep_main_env[1], stages.main_r, frames);
     take_cd_frames(chip.control, stages.cd, frames);
     write_capture_buffers(mix, stages.cd, frames);
     mix_inputs(chip, mix, frames);
@@ -310,7 +300,7 @@ ChipSetup chip_setup() {
 }
 
 int32_t chip_frames(const ChipSetup& chip, const SpanMix& mix, const FrameEvents& events, int16_t* out, int frames) {
-    const bool apart = !irq_watch_armed() && chip.reverb.base >= CAPTURE_AREA_END && (capture_pos & 1) == 0;
+    const bool apart = !irq_watch_armed() && chip.reverb.base >= CAPTURE_AREA_END && (spu.capture_pos & 1) == 0;
     return apart ? chip_frames_by_stage(chip, mix, events, out, frames)
                  : chip_frames_in_order(chip, mix, events, out, frames);
 }

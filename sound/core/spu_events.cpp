@@ -1,27 +1,23 @@
+#include "core/spu_inspect.hpp"
 #include "core/spu_state.hpp"
 
 #include <algorithm>
 
 namespace sound {
 
-std::array<SpuEvent, SPU_EVENT_RING_SIZE> s_events{};
-uint32_t s_event_idx = 0;
-uint64_t s_event_seq = 0;
-uint32_t s_frame_count = 0;
-
 void record_event(uint8_t kind, uint8_t voice, uint16_t pitch, uint32_t address, uint32_t adsr,
                   uint32_t volumes) {
-    SpuEvent& event = s_events[s_event_idx & SPU_EVENT_RING_MASK];
-    event.seq = s_event_seq;
-    event.frame = s_frame_count;
+    SpuEvent& event = spu.events[spu.event_idx & SPU_EVENT_RING_MASK];
+    event.seq = spu.event_seq;
+    event.frame = spu.frame_count;
     event.kind = kind;
     event.voice = voice;
     event.pitch = pitch;
     event.address = address;
     event.adsr = adsr;
     event.volumes = volumes;
-    ++s_event_idx;
-    ++s_event_seq;
+    ++spu.event_idx;
+    ++spu.event_seq;
 }
 
 void record_voice_event(uint8_t kind, int voice, uint32_t address) {
@@ -35,16 +31,30 @@ void record_voice_event(uint8_t kind, int voice, uint32_t address) {
 
 void prefetch_event_records(uint32_t count) {
     // A record is 32 bytes: one touch per 64-byte line is enough.
-    for (uint32_t i = 0; i < count; i += 2) __builtin_prefetch(&s_events[(s_event_idx + i) & SPU_EVENT_RING_MASK], 1);
+    for (uint32_t i = 0; i < count; i += 2) __builtin_prefetch(&spu.events[(spu.event_idx + i) & SPU_EVENT_RING_MASK], 1);
 }
 
 void clear_event_ring() {
     // Index and count advance together from 0, so only the first records can
     // have been written since the ring was last cleared.
-    const uint64_t written = std::min<uint64_t>(s_event_seq, SPU_EVENT_RING_SIZE);
-    std::fill_n(s_events.begin(), written, SpuEvent{});
-    s_event_idx = 0;
-    s_event_seq = 0;
+    const uint64_t written = std::min<uint64_t>(spu.event_seq, SPU_EVENT_RING_SIZE);
+    std::fill_n(spu.events.begin(), written, SpuEvent{});
+    spu.event_idx = 0;
+    spu.event_seq = 0;
 }
+
+uint64_t spu_event_total() { return spu.event_seq; }
+
+uint64_t spu_event_get(SpuEvent* out, uint32_t max) {
+    if (out == nullptr) return 0;
+    const uint64_t n = std::min<uint64_t>({max, spu.event_seq, SPU_EVENT_RING_SIZE});
+    // The index and the count advance together, so the n most recent
+    // records end just before the index.
+    const uint32_t first = spu.event_idx - static_cast<uint32_t>(n);
+    for (uint64_t k = 0; k < n; ++k) out[k] = spu.events[(first + static_cast<uint32_t>(k)) & SPU_EVENT_RING_MASK];
+    return n;
+}
+
+void spu_event_reset() { clear_event_ring(); }
 
 }  // namespace sound

@@ -12,30 +12,18 @@ namespace {
 constexpr uint32_t LAST_BLOCK_START = 0x7FFF0;
 constexpr uint32_t CAPTURE_AREA_END = 0x1000;  // the four capture buffers
 
-uint32_t reg_pair(uint32_t low_address) {
-    return spu_reg(low_address) | (uint32_t{spu_reg(low_address + 2)} << 16);
-}
-
-// The work storage of a span, too large for the stack.
-struct SpanWork {
-    VoiceSpan voices[SPU_VOICE_COUNT];
-    SpanEvents events;
-    SpanEvent ordered[sizeof(SpanEvents::list) / sizeof(SpanEvent)];
-    int frame_events[SPAN_FRAMES + 1];  // the ordered events of frame f start at frame_events[f]
-    SpanMix mix;
-};
-
-SpanWork work;
+// The span work lives with the rest of the chip state.
+SpanWork& work = spu.span_work;
 
 void step_noise(uint16_t control) {
-    noise_timer -= 4 + ((control >> 8) & 3);
-    if (noise_timer >= 0) return;
-    const uint16_t old = noise_lfsr;
+    spu.noise_timer -= 4 + ((control >> 8) & 3);
+    if (spu.noise_timer >= 0) return;
+    const uint16_t old = spu.noise_lfsr;
     const uint16_t feedback = 1 ^ (old >> 15) ^ (old >> 12) ^ (old >> 11) ^ (old >> 10);
-    noise_lfsr = static_cast<uint16_t>((old << 1) | (feedback & 1));
+    spu.noise_lfsr = static_cast<uint16_t>((old << 1) | (feedback & 1));
     const int32_t period = 0x20000 >> ((control >> 10) & 0xF);
-    noise_timer += period;
-    if (noise_timer < 0) noise_timer += period;
+    spu.noise_timer += period;
+    if (spu.noise_timer < 0) spu.noise_timer += period;
 }
 
 // Whether the byte ranges [first, first + length) and [zone_start, zone_end)
@@ -49,11 +37,11 @@ bool overlaps(uint32_t first, uint32_t length, uint32_t zone_start, uint32_t zon
 class Renderer {
 public:
     Renderer() : chip_(chip_setup()) {
-        const uint32_t noise_mask = reg_pair(SPU_NOISE_ON_LO);
-        const uint32_t reverb_mask = reg_pair(SPU_REVERB_ON_LO);
+        const uint32_t noise_mask = spu_reg_pair(SPU_NOISE_ON_LO);
+        const uint32_t reverb_mask = spu_reg_pair(SPU_REVERB_ON_LO);
         for (int v = 0; v < SPU_VOICE_COUNT; ++v) {
             const uint32_t bit = 1u << v;
-            if (voices[v].active) active_mask_ |= bit;
+            if (spu.voices[v].active) active_mask_ |= bit;
             if ((spu_voice_reg_value(v, SPU_VOICE_VOL_L) | spu_voice_reg_value(v, SPU_VOICE_VOL_R)) & 0x8000) {
                 sweep_mask_ |= bit;
             }
@@ -91,7 +79,7 @@ private:
         const int frames = std::min(remaining, SPAN_FRAMES);
         if (frames == 1) return 1;
         for (uint32_t mask = active_mask_; mask != 0; mask &= mask - 1) {
-            if (!fetches_clear(voices[std::countr_zero(mask)], frames)) return 1;
+            if (!fetches_clear(spu.voices[std::countr_zero(mask)], frames)) return 1;
         }
         return frames;
     }
@@ -122,7 +110,7 @@ private:
     // The noise generator's value as each frame starts, and its steps.
     void make_noise(int frames) {
         for (int f = 0; f < frames; ++f) {
-            work.mix.noise[f] = static_cast<int16_t>(noise_lfsr);
+            work.mix.noise[f] = static_cast<int16_t>(spu.noise_lfsr);
             step_noise(chip_.control);
         }
     }
@@ -145,8 +133,8 @@ private:
             const int v = std::countr_zero(mask);
             const int stepped = (active_mask_ >> v) & 1 ? work.voices[v].active_frames : 0;
             const VoiceSetup& setup = setups_[v];
-            sweep_advance(sweep_voice_env[2 * v], setup.volume_setting_l, setup.sweep_rate_l, sweep_frames - stepped);
-            sweep_advance(sweep_voice_env[2 * v + 1], setup.volume_setting_r, setup.sweep_rate_r,
+            sweep_advance(spu.sweep_voice_env[2 * v], setup.volume_setting_l, setup.sweep_rate_l, sweep_frames - stepped);
+            sweep_advance(spu.sweep_voice_env[2 * v + 1], setup.volume_setting_r, setup.sweep_rate_r,
                           sweep_frames - stepped);
         }
         decode_voice_blocks(walked, walked_count, work.voices);
@@ -157,7 +145,7 @@ private:
             int16_t* captured = v == 1 ? mix.voice_1 : v == 3 ? mix.voice_3 : nullptr;
             mix_voice(work.voices[v], setup, mix.noise, setup.reverb ? mix.reverb_l : mix.plain_l,
                       setup.reverb ? mix.reverb_r : mix.plain_r, captured);
-            if (!voices[v].active) active_mask_ &= ~(1u << v);
+            if (!spu.voices[v].active) active_mask_ &= ~(1u << v);
         }
     }
 
@@ -190,9 +178,9 @@ void spu_render(int16_t* out, int count) {
         // A disabled chip stands still and outputs silence.
         std::fill_n(out, 2 * static_cast<size_t>(count), int16_t{0});
     }
-    render_frames += static_cast<uint64_t>(count);
-    last_peak = call_peak;
-    peak = std::max(peak, last_peak);
+    spu.render_frames += static_cast<uint64_t>(count);
+    spu.last_peak = call_peak;
+    spu.peak = std::max(spu.peak, spu.last_peak);
 }
 
 }  // namespace sound

@@ -33,10 +33,10 @@ int32_t scale(int32_t volume, int32_t sample) { return (volume * sample) >> 15; 
 // and needs the product in 64 bits.
 int32_t scale_wide(int32_t volume, int32_t sum) { return static_cast<int32_t>((int64_t{volume} * sum) >> 15); }
 
-int32_t volume_reg(uint32_t reg) { return static_cast<int16_t>(spu_regs[reg]); }
+int32_t volume_reg(uint32_t reg) { return static_cast<int16_t>(spu.regs[reg]); }
 
 // Work-area offsets in bytes, from a register in 8-byte units.
-int64_t units(uint32_t reg) { return int64_t{spu_regs[reg]} * 8; }
+int64_t units(uint32_t reg) { return int64_t{spu.regs[reg]} * 8; }
 
 // An offset, of either sign, as its non-negative remainder by the size.
 int32_t reduce(int64_t offset, int32_t size) { return static_cast<int32_t>(((offset % size) + size) % size); }
@@ -157,8 +157,8 @@ void network_step(const ReverbSetup& setup, const ReverbTaps& taps, int32_t posi
     const int32_t l2 = all_pass(area, taps.all_pass_2[0], setup.all_pass_volume_2, l1, write_enable);
     const int32_t r2 = all_pass(area, taps.all_pass_2[1], setup.all_pass_volume_2, r1, write_enable);
 
-    rev_out_l = scale(setup.output_volume_l, clamp16(l2));
-    rev_out_r = scale(setup.output_volume_r, clamp16(r2));
+    spu.rev_out_l = scale(setup.output_volume_l, clamp16(l2));
+    spu.rev_out_r = scale(setup.output_volume_r, clamp16(r2));
 }
 
 }  // namespace
@@ -210,9 +210,9 @@ ReverbSetup reverb_setup() {
 
 void reverb_step(const ReverbSetup& setup, int in_l, int in_r, bool write_enable) {
     // rev_cur lies below the base only after a snapshot restore.
-    const int32_t position = rev_cur >= setup.base && rev_cur < SPU_RAM_BYTES
-                                 ? static_cast<int32_t>(rev_cur - setup.base)
-                                 : reduce(int64_t{rev_cur} - setup.base, setup.size);
+    const int32_t position = spu.rev_cur >= setup.base && spu.rev_cur < SPU_RAM_BYTES
+                                 ? static_cast<int32_t>(spu.rev_cur - setup.base)
+                                 : reduce(int64_t{spu.rev_cur} - setup.base, setup.size);
     // Most steps find every tap inside the area as it stands.
     const bool inside = position + setup.nearest_tap >= 0 && position + setup.furthest_tap < setup.size;
     ReverbTaps wrapped;
@@ -223,8 +223,8 @@ void reverb_step(const ReverbSetup& setup, int in_l, int in_r, bool write_enable
     } else {
         network_step<false>(setup, taps, position, in_l, in_r, write_enable);
     }
-    const uint32_t next = (rev_cur + 2) & (SPU_RAM_MASK & ~1u);
-    rev_cur = next > setup.base ? next : setup.base;
+    const uint32_t next = (spu.rev_cur + 2) & (SPU_RAM_MASK & ~1u);
+    spu.rev_cur = next > setup.base ? next : setup.base;
 }
 
 void reverb_step(int in_l, int in_r, int write_enable) { reverb_step(reverb_setup(), in_l, in_r, write_enable != 0); }

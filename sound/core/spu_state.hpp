@@ -1,10 +1,12 @@
 #pragma once
 
 // The sound chip's module state, shared by the files that make up the chip
-// (registers, sound RAM, events, reverb, renderer). Code outside the chip
-// goes through core/spu.hpp; tests read and set this state directly.
+// (registers, sound RAM, events, reverb, renderer, snapshot). Code outside
+// the chip goes through core/spu.hpp; tests read and set this state directly.
 
 #include "core/spu.hpp"
+#include "core/spu_chip_frames.hpp"
+#include "core/spu_voice_span.hpp"
 
 #include <array>
 #include <bit>
@@ -25,36 +27,6 @@ inline constexpr uint16_t SPU_CONTROL_STATUS_BIT7 = 0x0020;
 inline constexpr uint16_t SPU_CONTROL_CD_REVERB = 0x0004;
 inline constexpr uint16_t SPU_CONTROL_CD_ENABLE = 0x0001;
 
-extern std::array<uint8_t, SPU_RAM_BYTES> spu_ram;
-extern std::array<uint16_t, 256> spu_regs;
-extern std::array<SpuVoice, SPU_VOICE_COUNT> voices;
-extern std::array<SweepEnvelope, 2 * SPU_VOICE_COUNT> sweep_voice_env;  // voice v: 2v left, 2v + 1 right
-extern std::array<SweepEnvelope, 2> sweep_main_env;                     // left, right
-
-extern uint32_t transfer_addr;
-extern uint32_t key_on_count;
-extern uint32_t endx_latch;
-extern uint32_t kon_latch;
-extern uint32_t koff_latch;
-extern uint8_t irq_flag;
-
-extern uint16_t noise_lfsr;
-extern int32_t noise_timer;
-
-extern uint32_t rev_cur;
-extern uint8_t rev_phase;
-extern int32_t rev_in_hold_l;
-extern int32_t rev_in_hold_r;
-extern int32_t rev_out_l;
-extern int32_t rev_out_r;
-
-extern uint32_t capture_pos;
-
-extern uint64_t render_frames;
-extern uint64_t nonzero_frames;
-extern int32_t last_peak;
-extern int32_t peak;
-
 // CD-audio input ring: 8 seconds of frames, a FIFO that the renderer drains
 // one frame per output frame.
 struct CdFrame {
@@ -62,27 +34,104 @@ struct CdFrame {
     int16_t right = 0;
 };
 inline constexpr uint32_t SPU_CD_RING_FRAMES = 352800;
-extern std::array<CdFrame, SPU_CD_RING_FRAMES> cd_ring;
-extern uint32_t cd_read_pos;
-extern uint32_t cd_write_pos;
-extern uint32_t cd_frame_count;
-extern uint64_t cd_push_frames;
-extern uint64_t cd_overflow_frames;
-extern uint64_t cd_underflow_frames;
 
-extern std::array<SpuEvent, SPU_EVENT_RING_SIZE> s_events;
-extern uint32_t s_event_idx;
-extern uint64_t s_event_seq;
-extern uint32_t s_frame_count;
+// The renderer's work storage for one span, too large for the stack: the
+// voices' passes, their events and the sums they leave.
+struct SpanWork {
+    VoiceSpan voices[SPU_VOICE_COUNT];
+    SpanEvents events;
+    SpanEvent ordered[sizeof(SpanEvents::list) / sizeof(SpanEvent)];
+    int frame_events[SPAN_FRAMES + 1];  // the ordered events of frame f start at frame_events[f]
+    SpanMix mix;
+};
+
+// What the renderer's stage-by-stage form keeps of each frame between its
+// stages.
+struct FrameStages {
+    int16_t main_l[SPAN_FRAMES];
+    int16_t main_r[SPAN_FRAMES];
+    CdFrame cd[SPAN_FRAMES];
+    int32_t dry_l[SPAN_FRAMES];     // voices and CD input
+    int32_t dry_r[SPAN_FRAMES];
+    int32_t reverb_l[SPAN_FRAMES];  // the reverb's input, then its output
+    int32_t reverb_r[SPAN_FRAMES];
+};
+
+// Every piece of the chip's state. spu_init resets it, but for the event
+// frame stamp, the snapshot buffer of the digests and the renderer's work
+// storage (which each span fills before it reads it); the snapshot
+// (core/spu_inspect.hpp) copies the registers, the voices and the chip's
+// moving parts out of it and back.
+struct SpuState {
+    std::array<uint8_t, SPU_RAM_BYTES> ram;
+    std::array<uint16_t, 256> regs;  // register k mirrors address SPU_REG_BASE + 2k
+    std::array<SpuVoice, SPU_VOICE_COUNT> voices;
+    std::array<SweepEnvelope, 2 * SPU_VOICE_COUNT> sweep_voice_env;  // voice v: 2v left, 2v + 1 right
+    std::array<SweepEnvelope, 2> sweep_main_env;                     // left, right
+
+    uint32_t transfer_addr;  // sound-RAM byte address of the next data-port or DMA transfer
+    uint32_t key_on_count;   // voice key-ons since the reset
+    uint32_t endx_latch;     // bit v: voice v decoded a block with the end flag
+    uint32_t kon_latch;      // last values written to the key-on registers, low and high half
+    uint32_t koff_latch;     // the same for the key-off registers
+    uint8_t irq_flag;        // set by the IRQ watch, cleared by a control write with bit 6 clear
+
+    uint16_t noise_lfsr;
+    int32_t noise_timer;
+
+    uint32_t rev_cur;  // the reverb's position in its work area, a byte address
+    uint8_t rev_phase;  // 0: the next frame holds its input; 1: it steps the reverb
+    int32_t rev_in_hold_l;
+    int32_t rev_in_hold_r;
+    int32_t rev_out_l;
+    int32_t rev_out_r;
+
+    uint32_t capture_pos;  // byte position 0-0x3FE in the capture buffers
+
+    // Render statistics.
+    uint64_t render_frames;
+    uint64_t nonzero_frames;
+    int32_t last_peak;
+    int32_t peak;
+
+    std::array<CdFrame, SPU_CD_RING_FRAMES> cd_ring;
+    uint32_t cd_read_pos;
+    uint32_t cd_write_pos;
+    uint32_t cd_frame_count;  // frames waiting
+    uint64_t cd_push_frames;  // frames ever pushed
+    uint64_t cd_overflow_frames;
+    uint64_t cd_underflow_frames;
+
+    // Event ring: the record of event n goes to index n & SPU_EVENT_RING_MASK.
+    std::array<SpuEvent, SPU_EVENT_RING_SIZE> events;
+    uint32_t event_idx;   // the next write index
+    uint64_t event_seq;   // events recorded since the last reset
+    uint32_t frame_count;  // frame stamp copied into every record; nothing advances it
+
+    // The private buffer that spu_snapshot_part_digests writes a snapshot
+    // into; allocated on its first call and kept.
+    uint8_t* digest_snapshot;
+
+    SpanWork span_work;
+    FrameStages frame_stages;
+};
+
+// The chip: one per process.
+extern SpuState spu;
 
 // The register-file slot of an address of the register block (an odd
 // address selects the halfword that holds it).
 constexpr uint32_t spu_reg_index(uint32_t address) { return ((address - SPU_REG_BASE) >> 1) & 0xFF; }
 
-inline uint16_t& spu_reg(uint32_t address) { return spu_regs[spu_reg_index(address)]; }
+inline uint16_t& spu_reg(uint32_t address) { return spu.regs[spu_reg_index(address)]; }
+
+// Two registers as one 32-bit mask, the one at low_address in bits 0-15.
+inline uint32_t spu_reg_pair(uint32_t low_address) {
+    return spu_reg(low_address) | (uint32_t{spu_reg(low_address + 2)} << 16);
+}
 
 inline uint16_t spu_voice_reg_value(int voice, uint32_t offset) {
-    return spu_regs[spu_reg_index(spu_voice_reg(voice, offset))];
+    return spu.regs[spu_reg_index(spu_voice_reg(voice, offset))];
 }
 
 // The volume in use for a volume register and its envelope: the sweep level
@@ -102,7 +151,7 @@ bool irq_watch_raise(uint32_t address, uint32_t byte_count);
 void record_irq_event();
 
 // True while an access can raise the IRQ: enabled and not yet raised.
-inline bool irq_watch_armed() { return (spu_regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !irq_flag; }
+inline bool irq_watch_armed() { return (spu.regs[spu_reg_index(SPU_CONTROL)] & SPU_CONTROL_IRQ_ENABLE) && !spu.irq_flag; }
 
 // Watches an access of byte_count bytes at a sound-RAM address: with the IRQ
 // enabled and not yet raised, the first 8-byte unit equal to the IRQ address
@@ -128,13 +177,13 @@ void clear_event_ring();
 
 // 16-bit little-endian sound-RAM access; each byte address wraps into sound RAM.
 inline uint16_t spu_ram_read16(uint32_t address) {
-    return static_cast<uint16_t>(spu_ram[address & SPU_RAM_MASK] |
-                                 (spu_ram[(address + 1) & SPU_RAM_MASK] << 8));
+    return static_cast<uint16_t>(spu.ram[address & SPU_RAM_MASK] |
+                                 (spu.ram[(address + 1) & SPU_RAM_MASK] << 8));
 }
 
 inline void spu_ram_write16(uint32_t address, uint16_t value) {
-    spu_ram[address & SPU_RAM_MASK] = static_cast<uint8_t>(value);
-    spu_ram[(address + 1) & SPU_RAM_MASK] = static_cast<uint8_t>(value >> 8);
+    spu.ram[address & SPU_RAM_MASK] = static_cast<uint8_t>(value);
+    spu.ram[(address + 1) & SPU_RAM_MASK] = static_cast<uint8_t>(value >> 8);
 }
 
 // The same at an even address, where both bytes are inside sound RAM: one
@@ -142,20 +191,20 @@ inline void spu_ram_write16(uint32_t address, uint16_t value) {
 inline int16_t spu_ram_load16(uint32_t even_address) {
     if constexpr (std::endian::native == std::endian::little) {
         int16_t value;
-        std::memcpy(&value, spu_ram.data() + even_address, sizeof value);
+        std::memcpy(&value, spu.ram.data() + even_address, sizeof value);
         return value;
     }
-    return static_cast<int16_t>(spu_ram[even_address] | (spu_ram[even_address + 1] << 8));
+    return static_cast<int16_t>(spu.ram[even_address] | (spu.ram[even_address + 1] << 8));
 }
 
 inline void spu_ram_store16(uint32_t even_address, int32_t value) {
     if constexpr (std::endian::native == std::endian::little) {
         const int16_t low = static_cast<int16_t>(value);
-        std::memcpy(spu_ram.data() + even_address, &low, sizeof low);
+        std::memcpy(spu.ram.data() + even_address, &low, sizeof low);
         return;
     }
-    spu_ram[even_address] = static_cast<uint8_t>(value);
-    spu_ram[even_address + 1] = static_cast<uint8_t>(value >> 8);
+    spu.ram[even_address] = static_cast<uint8_t>(value);
+    spu.ram[even_address + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 }  // namespace sound

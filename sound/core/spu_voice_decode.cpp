@@ -20,7 +20,7 @@ void decode_voice_blocks(const int* walked, int count, VoiceSpan* spans) {
     int rounds = 0;
     for (int i = 0; i < count; ++i) {
         const int v = walked[i];
-        load_current_block(voices[v], spans[v]);
+        load_current_block(spu.voices[v], spans[v]);
         rounds = std::max(rounds, spans[v].blocks);
     }
     // Block k of every voice, then block k + 1: each voice's filter chain
@@ -33,7 +33,7 @@ void decode_voice_blocks(const int* walked, int count, VoiceSpan* spans) {
             const int v = walked[i];
             VoiceSpan& span = spans[v];
             if (span.blocks < k) continue;
-            jobs[job_count++] = {spu_ram.data() + span.block_address[k], &voices[v].hist1, &voices[v].hist2,
+            jobs[job_count++] = {spu.ram.data() + span.block_address[k], &spu.voices[v].hist1, &spu.voices[v].hist2,
                                  span.stream + 3 + SPU_BLOCK_SAMPLES * k};
             if (job_count == BLOCK_LANES) {
                 decode_blocks(jobs, job_count);
@@ -47,8 +47,8 @@ void decode_voice_blocks(const int* walked, int count, VoiceSpan* spans) {
         const VoiceSpan& span = spans[v];
         if (span.blocks == 0) continue;
         const int16_t* last = span.stream + SPU_BLOCK_SAMPLES * span.blocks;
-        std::memcpy(voices[v].prev_tail, last, sizeof voices[v].prev_tail);
-        std::memcpy(voices[v].samples, last + 3, sizeof voices[v].samples);
+        std::memcpy(spu.voices[v].prev_tail, last, sizeof spu.voices[v].prev_tail);
+        std::memcpy(spu.voices[v].samples, last + 3, sizeof spu.voices[v].samples);
     }
 }
 

@@ -18,8 +18,8 @@ constexpr uint32_t BLOCK_END = SPU_BLOCK_SAMPLES * SAMPLE_STEP;
 class VoiceWalk {
 public:
     VoiceWalk(int v, const VoiceSetup& setup, VoiceSpan& span, SpanEvents& events)
-        : voice_(voices[v]), v_(v), setup_(setup), span_(span), events_(events),
-          sweep_l_(sweep_voice_env[2 * v]), sweep_r_(sweep_voice_env[2 * v + 1]),
+        : voice_(spu.voices[v]), v_(v), setup_(setup), span_(span), events_(events),
+          sweep_l_(spu.sweep_voice_env[2 * v]), sweep_r_(spu.sweep_voice_env[2 * v + 1]),
           envelope_{voice_.env_level, voice_.env_counter, voice_.env_phase},
           position_(voice_.block_pos), counter_(voice_.pitch_counter) {}
 
@@ -122,14 +122,14 @@ private:
         if (address > LAST_BLOCK_START) address = 0;
         if (irq_watch_armed() && irq_watch_raise(address, 16)) events_.add(frame_, SPU_EVENT_IRQ, v_, 0);
         span_.block_address[++span_.blocks] = address;
-        const uint8_t flags = spu_ram[address + 1];
+        const uint8_t flags = spu.ram[address + 1];
         if (flags & SPU_BLOCK_LOOP_START) {
             voice_.repeat_addr = address;
             spu_reg(spu_voice_reg(v_, SPU_VOICE_REPEAT)) = static_cast<uint16_t>(address >> 3);
         }
         voice_.block_flags = flags;
         voice_.cur_addr = (address + 16) & SPU_RAM_MASK;
-        if (flags & SPU_BLOCK_END) endx_latch |= 1u << v_;
+        if (flags & SPU_BLOCK_END) spu.endx_latch |= 1u << v_;
         position_ = 0;
     }
 

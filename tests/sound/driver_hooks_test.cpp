@@ -53,7 +53,7 @@ TEST_F(DriverHooks, TransferRunsAfterItsDelaySlotAndReturnsToRa) {
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(spu_get_ram()[0x100 + i], 0x11 * (i + 1));
     EXPECT_EQ(xfer_addr, 0x104u);
     EXPECT_TRUE(logged().empty());      // no register write
-    EXPECT_EQ(s_event_seq, 0u);         // no chip event
+    EXPECT_EQ(spu.event_seq, 0u);         // no chip event
 }
 
 TEST_F(DriverHooks, TransferWrapsInSoundRamAndAdvancesUnmasked) {

@@ -112,11 +112,11 @@ TEST_F(InterpreterMemory, RecordIsWrittenBeforeTheRegisterWrite) {
     // A key-on write: the record is in the log by the time the chip acts.
     struct LogProbe : std::stringbuf {
         int overflow(int c) override {
-            seen_key_on_count_at_write = key_on_count;
+            seen_key_on_count_at_write = spu.key_on_count;
             return std::stringbuf::overflow(c);
         }
         std::streamsize xsputn(const char* s, std::streamsize n) override {
-            seen_key_on_count_at_write = key_on_count;
+            seen_key_on_count_at_write = spu.key_on_count;
             return std::stringbuf::xsputn(s, n);
         }
         uint32_t seen_key_on_count_at_write = 99;
@@ -125,7 +125,7 @@ TEST_F(InterpreterMemory, RecordIsWrittenBeforeTheRegisterWrite) {
     g_log = &probe_stream;
     wrm(0x1F801D88, 1, 2);
     EXPECT_EQ(probe.seen_key_on_count_at_write, 0u);
-    EXPECT_EQ(key_on_count, 1u);
+    EXPECT_EQ(spu.key_on_count, 1u);
 }
 
 TEST_F(InterpreterMemory, ReadsOfTheSoundChipPageGoByHalfwordRegisters) {

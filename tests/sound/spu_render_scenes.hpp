@@ -66,9 +66,9 @@ public:
             int32_t call_peak = 0;
             for (int f = 0; f < frames; ++f) {
                 spu_render(out.data() + 2 * f, 1);
-                call_peak = std::max(call_peak, last_peak);
+                call_peak = std::max(call_peak, spu.last_peak);
             }
-            last_peak = call_peak;
+            spu.last_peak = call_peak;
         } else {
             spu_render(out.data(), frames);
         }
@@ -79,7 +79,7 @@ public:
         SceneHashes result;
         result.output = output_.value();
         Fnv1a ram;
-        ram.add_bytes(spu_ram.data(), spu_ram.size());
+        ram.add_bytes(spu.ram.data(), spu.ram.size());
         result.ram = ram.value();
         result.state = state_hash();
         result.events = events_hash();
@@ -89,23 +89,23 @@ public:
 private:
     static uint64_t state_hash() {
         Fnv1a h;
-        for (const SpuVoice& v : voices) {
+        for (const SpuVoice& v : spu.voices) {
             h.add(v.active, v.cur_addr, v.repeat_addr);
             h.add_bytes(v.samples, sizeof v.samples);
             h.add_bytes(v.prev_tail, sizeof v.prev_tail);
             h.add(v.block_pos, v.pitch_counter, v.hist1, v.hist2, v.block_flags, v.env_level, v.env_counter,
                   v.env_phase);
         }
-        for (const SweepEnvelope& e : sweep_voice_env) h.add(e.level, e.counter);
-        for (const SweepEnvelope& e : sweep_main_env) h.add(e.level, e.counter);
-        h.add_bytes(spu_regs.data(), spu_regs.size() * sizeof(uint16_t));
-        for (const uint64_t value : {uint64_t{endx_latch}, uint64_t{irq_flag}, uint64_t{noise_lfsr},
-                                     uint64_t(int64_t{noise_timer}), uint64_t{rev_cur}, uint64_t{rev_phase},
-                                     uint64_t(int64_t{rev_in_hold_l}), uint64_t(int64_t{rev_in_hold_r}),
-                                     uint64_t(int64_t{rev_out_l}), uint64_t(int64_t{rev_out_r}), uint64_t{capture_pos},
-                                     render_frames, nonzero_frames, uint64_t(int64_t{last_peak}),
-                                     uint64_t(int64_t{peak}), uint64_t{cd_read_pos}, uint64_t{cd_frame_count},
-                                     cd_underflow_frames}) {
+        for (const SweepEnvelope& e : spu.sweep_voice_env) h.add(e.level, e.counter);
+        for (const SweepEnvelope& e : spu.sweep_main_env) h.add(e.level, e.counter);
+        h.add_bytes(spu.regs.data(), spu.regs.size() * sizeof(uint16_t));
+        for (const uint64_t value : {uint64_t{spu.endx_latch}, uint64_t{spu.irq_flag}, uint64_t{spu.noise_lfsr},
+                                     uint64_t(int64_t{spu.noise_timer}), uint64_t{spu.rev_cur}, uint64_t{spu.rev_phase},
+                                     uint64_t(int64_t{spu.rev_in_hold_l}), uint64_t(int64_t{spu.rev_in_hold_r}),
+                                     uint64_t(int64_t{spu.rev_out_l}), uint64_t(int64_t{spu.rev_out_r}), uint64_t{spu.capture_pos},
+                                     spu.render_frames, spu.nonzero_frames, uint64_t(int64_t{spu.last_peak}),
+                                     uint64_t(int64_t{spu.peak}), uint64_t{spu.cd_read_pos}, uint64_t{spu.cd_frame_count},
+                                     spu.cd_underflow_frames}) {
             h.add(value);
         }
         return h.value();
@@ -116,7 +116,7 @@ private:
         for (const SpuEvent& e : recorded_events()) {
             h.add(e.seq, e.frame, e.kind, e.voice, e.pitch, e.address, e.adsr, e.volumes);
         }
-        h.add(s_event_seq);
+        h.add(spu.event_seq);
         return h.value();
     }
 
@@ -136,7 +136,7 @@ inline void key_off_mask(uint32_t mask) { write_mask(SPU_KEY_OFF_LO, mask); }
 // some out of range), the given flags on the first and last block.
 inline void put_random_blocks(Lcg& rng, uint32_t address, int count, uint8_t first_flags, uint8_t last_flags) {
     for (int b = 0; b < count; ++b) {
-        uint8_t* block = spu_ram.data() + address + 16 * static_cast<uint32_t>(b);
+        uint8_t* block = spu.ram.data() + address + 16 * static_cast<uint32_t>(b);
         block[0] = static_cast<uint8_t>(rng.below(6) << 4 | rng.below(16));
         if (b == 0 || b == count - 1) {
             block[1] = b == 0 ? first_flags : last_flags;
@@ -151,7 +151,7 @@ inline void put_random_blocks(Lcg& rng, uint32_t address, int count, uint8_t fir
 // largest nibbles of either sign.
 inline void put_clamping_blocks(uint32_t address, int count, uint8_t last_flags) {
     for (int b = 0; b < count; ++b) {
-        uint8_t* block = spu_ram.data() + address + 16 * static_cast<uint32_t>(b);
+        uint8_t* block = spu.ram.data() + address + 16 * static_cast<uint32_t>(b);
         block[0] = b % 2 == 0 ? 0x40 : 0x30;
         block[1] = b == count - 1 ? last_flags : 0;
         for (int i = 2; i < 16; ++i) block[i] = (b % 3 == 2) ? 0x88 : 0x77;
@@ -198,7 +198,7 @@ inline void busy_mix(SceneRun& run) {
         const uint8_t last = v % 5 == 4 ? SPU_BLOCK_END : SPU_BLOCK_END | SPU_BLOCK_REPEAT;
         if (v == 6 || v == 13) {
             put_clamping_blocks(address, count, last);
-            spu_ram[address + 1] = SPU_BLOCK_LOOP_START;
+            spu.ram[address + 1] = SPU_BLOCK_LOOP_START;
         } else {
             put_random_blocks(rng, address, count, v % 3 == 0 ? SPU_BLOCK_LOOP_START : 0, last);
         }
@@ -323,22 +323,22 @@ inline void odd_states_scene(SceneRun& run) {
     write_mask(SPU_NOISE_ON_LO, 1u << 7);
     key_on_mask(0xFF);
     run.render(50);
-    voices[0].pitch_counter = 0xFFFFF000;  // fetches block after block
-    voices[1].env_counter = 0x9000;
-    voices[2].env_phase = 7;
-    voices[3].cur_addr = 0x7FFF8;
-    voices[3].block_pos = 28;
-    voices[4].env_counter = -5;
-    voices[5].block_pos = 40;
-    voices[6].env_level = 0x7FFF;
-    voices[6].env_phase = SPU_ENV_ATTACK;
-    sweep_voice_env[1].counter = 0x12345;
-    sweep_voice_env[2].level = -300;
-    rev_cur = 0x100;  // below the base
+    spu.voices[0].pitch_counter = 0xFFFFF000;  // fetches block after block
+    spu.voices[1].env_counter = 0x9000;
+    spu.voices[2].env_phase = 7;
+    spu.voices[3].cur_addr = 0x7FFF8;
+    spu.voices[3].block_pos = 28;
+    spu.voices[4].env_counter = -5;
+    spu.voices[5].block_pos = 40;
+    spu.voices[6].env_level = 0x7FFF;
+    spu.voices[6].env_phase = SPU_ENV_ATTACK;
+    spu.sweep_voice_env[1].counter = 0x12345;
+    spu.sweep_voice_env[2].level = -300;
+    spu.rev_cur = 0x100;  // below the base
     run.render(3);
     run.render(2000);
     spu_write(SPU_REVERB_BASE, 0xF800);
-    voices[7].pitch_counter = 0x1C000;
+    spu.voices[7].pitch_counter = 0x1C000;
     for (int i = 0; i < 10; ++i) run.render(777);
 }
 
@@ -349,7 +349,7 @@ inline void random_scene(SceneRun& run, uint32_t seed) {
     for (uint32_t address = 0x1000; address < 0x40000; address += 16) {
         put_random_blocks(rng, address, 1, 0, 0);
         const uint32_t r = rng.below(16);
-        spu_ram[address + 1] = static_cast<uint8_t>(r < 10 ? 0 : r < 12 ? 0x04 : r < 14 ? 0x03 : r < 15 ? 0x01 : 0x07);
+        spu.ram[address + 1] = static_cast<uint8_t>(r < 10 ? 0 : r < 12 ? 0x04 : r < 14 ? 0x03 : r < 15 ? 0x01 : 0x07);
     }
     uint16_t config[32];
     for (int i = 0; i < 32; ++i) config[i] = static_cast<uint16_t>(i < 20 && i >= 10 ? rng.below(0x800) : rng.next());

@@ -54,9 +54,9 @@ struct RenderState {
     uint32_t cd_frame_count;
 
     static RenderState now() {
-        return {sound::voices, sweep_voice_env, sweep_main_env, sound::capture_pos, sound::noise_lfsr,
-                sound::noise_timer, sound::rev_cur, sound::rev_phase, sound::rev_out_l, sound::render_frames,
-                sound::nonzero_frames, sound::last_peak, sound::peak, s_event_seq, sound::cd_frame_count};
+        return {spu.voices, spu.sweep_voice_env, spu.sweep_main_env, spu.capture_pos, spu.noise_lfsr,
+                spu.noise_timer, spu.rev_cur, spu.rev_phase, spu.rev_out_l, spu.render_frames,
+                spu.nonzero_frames, spu.last_peak, spu.peak, spu.event_seq, spu.cd_frame_count};
     }
     bool operator==(const RenderState&) const = default;
 };
@@ -81,10 +81,10 @@ TEST_F(SpuRender, DisabledChipOutputsSilenceAndAdvancesNothing) {
     put_block(0x1000, 0x00, 0x00, {7, 7, 7});
     start_voice(0, 0x1000, 0x1000);
     spu_write(SPU_MAIN_VOL_L, 0xC010);
-    rev_out_l = 1000;
-    rev_phase = 1;
-    peak = 77;
-    last_peak = 5;
+    spu.rev_out_l = 1000;
+    spu.rev_phase = 1;
+    spu.peak = 77;
+    spu.last_peak = 5;
     RenderState before = RenderState::now();
 
     EXPECT_EQ(render(10), std::vector<int16_t>(20, 0));
@@ -92,7 +92,7 @@ TEST_F(SpuRender, DisabledChipOutputsSilenceAndAdvancesNothing) {
     before.render_frames += 10;
     before.last_peak = 0;
     EXPECT_TRUE(RenderState::now() == before);
-    EXPECT_EQ(peak, 77);
+    EXPECT_EQ(spu.peak, 77);
 }
 
 TEST_F(SpuRender, GoldenFramesOfOneVoiceAtUnitPitch) {
@@ -119,13 +119,13 @@ TEST_F(SpuRender, GoldenFramesOfOneVoiceAtUnitPitch) {
         -443,  -222,  6789,  3394, -3939, -1970, 1838, 919,  18610, 9306,
     };
     EXPECT_EQ(render(10), expected);
-    EXPECT_EQ(voices[0].block_pos, 10);
-    EXPECT_EQ(voices[0].pitch_counter, 0u);
-    EXPECT_EQ(voices[0].env_phase, SPU_ENV_DECAY);
-    EXPECT_EQ(nonzero_frames, 9u);
-    EXPECT_EQ(last_peak, 18610);
-    EXPECT_EQ(peak, 18610);
-    EXPECT_EQ(render_frames, 10u);
+    EXPECT_EQ(spu.voices[0].block_pos, 10);
+    EXPECT_EQ(spu.voices[0].pitch_counter, 0u);
+    EXPECT_EQ(spu.voices[0].env_phase, SPU_ENV_DECAY);
+    EXPECT_EQ(spu.nonzero_frames, 9u);
+    EXPECT_EQ(spu.last_peak, 18610);
+    EXPECT_EQ(spu.peak, 18610);
+    EXPECT_EQ(spu.render_frames, 10u);
 }
 
 TEST_F(SpuRender, PitchSetsTheSamplesPerFrame) {
@@ -143,9 +143,9 @@ TEST_F(SpuRender, PitchSetsTheSamplesPerFrame) {
         start_voice(0, 0x1000, c.pitch);
         for (const int position : c.positions) {
             render(1);
-            EXPECT_EQ(voices[0].block_pos, position) << std::hex << c.pitch;
+            EXPECT_EQ(spu.voices[0].block_pos, position) << std::hex << c.pitch;
         }
-        EXPECT_EQ(voices[0].pitch_counter, c.counter) << std::hex << c.pitch;
+        EXPECT_EQ(spu.voices[0].pitch_counter, c.counter) << std::hex << c.pitch;
     }
 }
 
@@ -153,29 +153,29 @@ TEST_F(SpuRender, WholeSamplesLeftAtTheBlockEndWaitForTheNextBlock) {
     spu_write(SPU_CONTROL, ENABLED);
     start_voice(0, 0x1000, 0x3FFF);
     render(7);  // 3, 7, ..., 27
-    EXPECT_EQ(voices[0].block_pos, 27);
-    EXPECT_EQ(voices[0].pitch_counter, 0xFF9u);
+    EXPECT_EQ(spu.voices[0].block_pos, 27);
+    EXPECT_EQ(spu.voices[0].pitch_counter, 0xFF9u);
     render(1);  // one sample to 28; the other three wait in the counter
-    EXPECT_EQ(voices[0].block_pos, 28);
-    EXPECT_EQ(voices[0].pitch_counter, 0x3FF8u);
-    EXPECT_EQ(voices[0].cur_addr, 0x1010u);
+    EXPECT_EQ(spu.voices[0].block_pos, 28);
+    EXPECT_EQ(spu.voices[0].pitch_counter, 0x3FF8u);
+    EXPECT_EQ(spu.voices[0].cur_addr, 0x1010u);
     render(1);  // next block, then 0x3FF8 + 0x3FFF: seven samples
-    EXPECT_EQ(voices[0].cur_addr, 0x1020u);
-    EXPECT_EQ(voices[0].block_pos, 7);
-    EXPECT_EQ(voices[0].pitch_counter, 0xFF7u);
+    EXPECT_EQ(spu.voices[0].cur_addr, 0x1020u);
+    EXPECT_EQ(spu.voices[0].block_pos, 7);
+    EXPECT_EQ(spu.voices[0].pitch_counter, 0xFF7u);
 }
 
 TEST_F(SpuRender, InterpolationReachesIntoThePreviousBlock) {
     // Second block: a single sample; the first block's last three samples
     // weigh in at its start.
     put_block(0x1000, 0x0C, 0x00, {});
-    for (int i = 25; i < 28; ++i) spu_ram[0x1000 + 2 + i / 2] |= static_cast<uint8_t>(7 << (4 * (i & 1)));
+    for (int i = 25; i < 28; ++i) spu.ram[0x1000 + 2 + i / 2] |= static_cast<uint8_t>(7 << (4 * (i & 1)));
     put_block(0x1010, 0x00, 0x00, {1});
     spu_write(SPU_CONTROL, ENABLED);
     start_voice(1, 0x1000, 0x1000);  // attack rate 127: the level stays where it is set
     render(28);
-    voices[1].env_level = 0x7FFF;
-    voices[1].pitch_counter = 0x80;  // phase 8
+    spu.voices[1].env_level = 0x7FFF;
+    spu.voices[1].pitch_counter = 0x80;  // phase 8
     render(1);
     // (g[247] x 7 + g[503] x 7 + g[264] x 7 + g[8] x 4096) >> 15
     const int32_t expected = (4315 * 7 + 22927 * 7 + 5399 * 7 + (-1) * 4096) >> 15;  // 6
@@ -189,19 +189,19 @@ TEST_F(SpuRender, EndBlockWithoutRepeatSilencesTheVoice) {
     start_voice(2, 0x1000, 0x1000, 0x0000);
     spu_write(spu_voice_reg(2, SPU_VOICE_REPEAT), 0x0300);  // repeat at 0x1800
     render(1);
-    EXPECT_EQ(endx_latch, 1u << 2);  // set when the end block is decoded
+    EXPECT_EQ(spu.endx_latch, 1u << 2);  // set when the end block is decoded
     EXPECT_EQ(spu_read(SPU_ENDX_LO), 1 << 2);
     render(27);
     EXPECT_TRUE(events_of_kind(SPU_EVENT_END).empty());
-    EXPECT_EQ(voices[2].active, 1);
+    EXPECT_EQ(spu.voices[2].active, 1);
     render(1);
     const auto ends = events_of_kind(SPU_EVENT_END);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].voice, 2);
     EXPECT_EQ(ends[0].address, 0x1800u);
-    EXPECT_EQ(voices[2].active, 0);
-    EXPECT_EQ(voices[2].env_level, 0);
-    EXPECT_EQ(voices[2].cur_addr, 0x1810u);  // the block at the repeat address was fetched
+    EXPECT_EQ(spu.voices[2].active, 0);
+    EXPECT_EQ(spu.voices[2].env_level, 0);
+    EXPECT_EQ(spu.voices[2].cur_addr, 0x1810u);  // the block at the repeat address was fetched
 }
 
 TEST_F(SpuRender, EndBlockWithRepeatLoops) {
@@ -211,16 +211,16 @@ TEST_F(SpuRender, EndBlockWithRepeatLoops) {
     start_voice(5, 0x2000, 0x1000, 0x0000);
     render(28);
     // The loop-start block set the repeat address and its register.
-    EXPECT_EQ(voices[5].repeat_addr, 0x2000u);
+    EXPECT_EQ(spu.voices[5].repeat_addr, 0x2000u);
     EXPECT_EQ(spu_read(spu_voice_reg(5, SPU_VOICE_REPEAT)), 0x2000 >> 3);
     render(28 * 4);
     const auto loops = events_of_kind(SPU_EVENT_END_REPEAT);
     ASSERT_EQ(loops.size(), 2u);  // after each play of the end block
     EXPECT_EQ(loops[0].voice, 5);
     EXPECT_EQ(loops[0].address, 0x2000u);
-    EXPECT_EQ(voices[5].active, 1);
+    EXPECT_EQ(spu.voices[5].active, 1);
     EXPECT_TRUE(events_of_kind(SPU_EVENT_END).empty());
-    EXPECT_EQ(endx_latch, 1u << 5);
+    EXPECT_EQ(spu.endx_latch, 1u << 5);
 }
 
 TEST_F(SpuRender, LoopStartBlockSetsTheRepeatRegister) {
@@ -229,7 +229,7 @@ TEST_F(SpuRender, LoopStartBlockSetsTheRepeatRegister) {
     spu_write(SPU_CONTROL, ENABLED);
     start_voice(20, 0x3000, 0x1000);
     render(29);
-    EXPECT_EQ(voices[20].repeat_addr, 0x3010u);
+    EXPECT_EQ(spu.voices[20].repeat_addr, 0x3010u);
     EXPECT_EQ(spu_read(spu_voice_reg(20, SPU_VOICE_REPEAT)), 0x3010 >> 3);
 }
 
@@ -238,9 +238,9 @@ TEST_F(SpuRender, BlockAddressesPastTheLastBlockDecodeFromZero) {
     spu_write(SPU_IRQ_ADDRESS, 0x0001);  // bytes 8-15: only a block at 0 covers them
     spu_write(SPU_CONTROL, ENABLED | SPU_CONTROL_IRQ_ENABLE);
     start_voice(0, 0x1000, 0x1000);
-    voices[0].cur_addr = 0x7FFF8;
+    spu.voices[0].cur_addr = 0x7FFF8;
     render(1);
-    EXPECT_EQ(voices[0].cur_addr, 0x10u);
+    EXPECT_EQ(spu.voices[0].cur_addr, 0x10u);
     const auto irqs = events_of_kind(SPU_EVENT_IRQ);
     ASSERT_EQ(irqs.size(), 1u);
     EXPECT_EQ(irqs[0].address, 8u);
@@ -251,14 +251,14 @@ TEST_F(SpuRender, NoiseVoiceTakesTheGeneratorButWalksItsBlocks) {
     spu_write(SPU_CONTROL, ENABLED);
     spu_write(SPU_NOISE_ON_LO, 1u << 1);
     start_voice(1, 0x1000, 0x1000);
-    voices[1].env_level = 0x4000;  // attack rate 127 keeps it there
-    noise_lfsr = 0xC000;           // -0x4000 as a sample
+    spu.voices[1].env_level = 0x4000;  // attack rate 127 keeps it there
+    spu.noise_lfsr = 0xC000;           // -0x4000 as a sample
     render(1);
     EXPECT_EQ(peek16(0x800), (-0x4000 * 0x4000) >> 15);
-    EXPECT_EQ(endx_latch, 1u << 1);
+    EXPECT_EQ(spu.endx_latch, 1u << 1);
     render(28);
     EXPECT_EQ(events_of_kind(SPU_EVENT_END).size(), 1u);
-    EXPECT_EQ(voices[1].active, 0);
+    EXPECT_EQ(spu.voices[1].active, 0);
 }
 
 TEST_F(SpuRender, NoiseGeneratorClocksByControlBits) {
@@ -268,27 +268,27 @@ TEST_F(SpuRender, NoiseGeneratorClocksByControlBits) {
     const std::vector<int32_t> timer = {1, 2, 3, 0};
     for (size_t i = 0; i < lfsr.size(); ++i) {
         render(1);
-        EXPECT_EQ(noise_lfsr, lfsr[i]) << i;
-        EXPECT_EQ(noise_timer, timer[i]) << i;
+        EXPECT_EQ(spu.noise_lfsr, lfsr[i]) << i;
+        EXPECT_EQ(spu.noise_timer, timer[i]) << i;
     }
     // Feedback: 1 XOR bits 15, 12, 11 and 10.
-    noise_lfsr = 0x8400;
+    spu.noise_lfsr = 0x8400;
     render(1);
-    EXPECT_EQ(noise_lfsr, 0x0801);
-    noise_lfsr = 0x0400;
+    EXPECT_EQ(spu.noise_lfsr, 0x0801);
+    spu.noise_lfsr = 0x0400;
     render(1);
-    EXPECT_EQ(noise_lfsr, 0x0800);
+    EXPECT_EQ(spu.noise_lfsr, 0x0800);
 
     // Shift 0 (period 0x20000), step 0: one shift, then none for 32768 frames.
     spu_init();
     spu_write(SPU_CONTROL, ENABLED);
     render(1);
-    EXPECT_EQ(noise_lfsr, 1);
-    EXPECT_EQ(noise_timer, 0x1FFFC);
+    EXPECT_EQ(spu.noise_lfsr, 1);
+    EXPECT_EQ(spu.noise_timer, 0x1FFFC);
     render(0x7FFF);
-    EXPECT_EQ(noise_lfsr, 1);
+    EXPECT_EQ(spu.noise_lfsr, 1);
     render(1);
-    EXPECT_EQ(noise_lfsr, 3);
+    EXPECT_EQ(spu.noise_lfsr, 3);
 }
 
 TEST_F(SpuRender, CaptureWritesCdAndVoicesOneAndThree) {
@@ -298,9 +298,9 @@ TEST_F(SpuRender, CaptureWritesCdAndVoicesOneAndThree) {
     spu_write(SPU_CONTROL, ENABLED);  // CD audio off: captured all the same
     start_voice(1, 0x1000, 0x1000);
     start_voice(3, 0x1000, 0x1000);
-    voices[1].env_level = 0x7FFF;
-    voices[3].env_level = 0x4000;
-    capture_pos = 0x3FC;
+    spu.voices[1].env_level = 0x7FFF;
+    spu.voices[3].env_level = 0x4000;
+    spu.capture_pos = 0x3FC;
     render(3);
     EXPECT_EQ(peek16(0x3FC), 5);
     EXPECT_EQ(peek16(0x7FC), -2);
@@ -312,17 +312,17 @@ TEST_F(SpuRender, CaptureWritesCdAndVoicesOneAndThree) {
     EXPECT_EQ(peek16(0xFFC), (-1 * 0x4000) >> 15);
     // Frame 2: (4871 x 1 - 2) >> 15 = 0.
     EXPECT_EQ(peek16(0xBFE), 0);
-    EXPECT_EQ(capture_pos, 2u);
-    EXPECT_EQ(cd_underflow_frames, 0u);  // CD audio is off
+    EXPECT_EQ(spu.capture_pos, 2u);
+    EXPECT_EQ(spu.cd_underflow_frames, 0u);  // CD audio is off
 }
 
 TEST_F(SpuRender, FirstCaptureWriteRaisesTheIrqAtZero) {
     spu_write(SPU_TRANSFER_ADDRESS, 0x1000);
     spu_write(SPU_IRQ_ADDRESS, 0x0000);
     spu_write(SPU_CONTROL, ENABLED | SPU_CONTROL_IRQ_ENABLE);
-    ASSERT_EQ(irq_flag, 0);
+    ASSERT_EQ(spu.irq_flag, 0);
     render(1);
-    EXPECT_EQ(irq_flag, 1);
+    EXPECT_EQ(spu.irq_flag, 1);
     const auto events = recorded_events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, SPU_EVENT_IRQ);
@@ -346,19 +346,19 @@ TEST_F(SpuRender, CdInputMixesByItsVolumesAndTheMainVolume) {
         const auto out = render(1);
         EXPECT_EQ(out[0], c.left) << std::hex << c.frame;
         EXPECT_EQ(out[1], 0);
-        EXPECT_EQ(last_peak, std::abs(c.left));
+        EXPECT_EQ(spu.last_peak, std::abs(c.left));
     }
 }
 
 TEST_F(SpuRender, CdUnderflowsCountOnlyOnceFramesWerePushed) {
     spu_write(SPU_CONTROL, ENABLED | SPU_CONTROL_CD_ENABLE);
     render(5);
-    EXPECT_EQ(cd_underflow_frames, 0u);
+    EXPECT_EQ(spu.cd_underflow_frames, 0u);
     const uint32_t frames[] = {1, 2};
     spu_cd_audio_push(frames, 2);
     render(5);
-    EXPECT_EQ(cd_frame_count, 0u);
-    EXPECT_EQ(cd_underflow_frames, 3u);
+    EXPECT_EQ(spu.cd_frame_count, 0u);
+    EXPECT_EQ(spu.cd_underflow_frames, 3u);
 }
 
 TEST_F(SpuRender, CdIntoReverbOnlyWithBothBits) {
@@ -368,26 +368,26 @@ TEST_F(SpuRender, CdIntoReverbOnlyWithBothBits) {
     spu_write(SPU_CONTROL, ENABLED | SPU_CONTROL_CD_REVERB);  // CD off: nothing
     spu_cd_audio_push(&frame, 1);
     render(1);
-    EXPECT_EQ(rev_in_hold_l, 0);
-    rev_phase = 0;
+    EXPECT_EQ(spu.rev_in_hold_l, 0);
+    spu.rev_phase = 0;
     spu_write(SPU_CONTROL, ENABLED | SPU_CONTROL_CD_ENABLE | SPU_CONTROL_CD_REVERB);
     spu_cd_audio_push(&frame, 1);
     render(1);
-    EXPECT_EQ(rev_in_hold_l, 0x100);
-    EXPECT_EQ(rev_in_hold_r, 0x200);
+    EXPECT_EQ(spu.rev_in_hold_l, 0x100);
+    EXPECT_EQ(spu.rev_in_hold_r, 0x200);
 }
 
 TEST_F(SpuRender, ReverbRunsAtHalfRateAndAveragesItsOutput) {
     spu_write(SPU_CONTROL, ENABLED);
     spu_write(SPU_MAIN_VOL_L, 0x3FFF);
     spu_write(SPU_REVERB_BASE, 0x8000);
-    rev_out_l = 1000;  // left over from before; the new steps give 0
+    spu.rev_out_l = 1000;  // left over from before; the new steps give 0
     const auto out = render(4);
     EXPECT_EQ(out[0], (1000 * 0x7FFE) >> 15);  // held output
     EXPECT_EQ(out[2], (500 * 0x7FFE) >> 15);   // (1000 + 0) / 2
     EXPECT_EQ(out[4], 0);
-    EXPECT_EQ(rev_cur, 0x40004u);              // two steps
-    EXPECT_EQ(rev_phase, 0);
+    EXPECT_EQ(spu.rev_cur, 0x40004u);              // two steps
+    EXPECT_EQ(spu.rev_phase, 0);
 }
 
 TEST_F(SpuRender, VoicesFeedTheReverbByTheirEnableBits) {
@@ -398,12 +398,12 @@ TEST_F(SpuRender, VoicesFeedTheReverbByTheirEnableBits) {
     spu_write(SPU_REVERB_BASE, 0x8000);
     start_voice(17, 0x1000, 0x0000, 0x7F00, 0, 0x4000, 0x2000);  // volumes -0x8000 and 0x4000
     start_voice(16, 0x1010, 0x0000);
-    voices[16].env_level = 0x7FFF;
-    voices[17].env_level = 0x7FFF;
+    spu.voices[16].env_level = 0x7FFF;
+    spu.voices[17].env_level = 0x7FFF;
     render(1);
     // Sample 0 at phase 0: (-1 x 4096) >> 15 = -1; y = -1.
-    EXPECT_EQ(rev_in_hold_l, (-1 * -0x8000) >> 15);
-    EXPECT_EQ(rev_in_hold_r, (-1 * 0x4000) >> 15);
+    EXPECT_EQ(spu.rev_in_hold_l, (-1 * -0x8000) >> 15);
+    EXPECT_EQ(spu.rev_in_hold_r, (-1 * 0x4000) >> 15);
 }
 
 TEST_F(SpuRender, VoiceSweepsMoveOnlyWhileAVoiceIsActive) {
@@ -411,11 +411,11 @@ TEST_F(SpuRender, VoiceSweepsMoveOnlyWhileAVoiceIsActive) {
     spu_write(spu_voice_reg(7, SPU_VOICE_VOL_L), 0x8000);  // sweep up, rate 0
     spu_write(SPU_MAIN_VOL_R, 0x8000);
     render(1);
-    EXPECT_EQ(sweep_voice_env[14].level, 0);
-    EXPECT_EQ(sweep_main_env[1].level, 0x3800);  // the main sweep always moves
+    EXPECT_EQ(spu.sweep_voice_env[14].level, 0);
+    EXPECT_EQ(spu.sweep_main_env[1].level, 0x3800);  // the main sweep always moves
     start_voice(2, 0x1000, 0x1000);
     render(1);
-    EXPECT_EQ(sweep_voice_env[14].level, 0x3800);  // voice 7 itself is silent
+    EXPECT_EQ(spu.sweep_voice_env[14].level, 0x3800);  // voice 7 itself is silent
 }
 
 TEST_F(SpuRender, MainVolumeIsTakenBeforeItsSweepStep) {
@@ -438,37 +438,37 @@ TEST_F(SpuRender, StatisticsCountNonzeroFramesAndPeaks) {
     spu_write(SPU_MAIN_VOL_L, 0x3FFF);
     spu_write(SPU_MAIN_VOL_R, 0x3FFF);
     render(3);
-    EXPECT_EQ(render_frames, 3u);
-    EXPECT_EQ(nonzero_frames, 1u);
+    EXPECT_EQ(spu.render_frames, 3u);
+    EXPECT_EQ(spu.nonzero_frames, 1u);
     const int32_t right = (((-0x1000 * 0x7FFF) >> 15) * 0x7FFE) >> 15;
-    EXPECT_EQ(last_peak, -right);
-    EXPECT_EQ(peak, -right);
+    EXPECT_EQ(spu.last_peak, -right);
+    EXPECT_EQ(spu.peak, -right);
     render(2);
-    EXPECT_EQ(last_peak, 0);
-    EXPECT_EQ(peak, -right);
-    EXPECT_EQ(render_frames, 5u);
+    EXPECT_EQ(spu.last_peak, 0);
+    EXPECT_EQ(spu.peak, -right);
+    EXPECT_EQ(spu.render_frames, 5u);
 }
 
 TEST_F(SpuRender, CdPushPastTheRingKeepsTheNewestFrames) {
     std::vector<uint32_t> frames(400000);
     for (uint32_t i = 0; i < frames.size(); ++i) frames[i] = i;
     spu_cd_audio_push(frames.data(), static_cast<int>(frames.size()));
-    EXPECT_EQ(cd_overflow_frames, 47200u);
-    EXPECT_EQ(cd_frame_count, 352800u);
-    EXPECT_EQ(cd_push_frames, 352800u);
-    EXPECT_EQ(cd_ring[cd_read_pos].left, static_cast<int16_t>(47200));
-    EXPECT_EQ(cd_ring[(cd_read_pos + 352799) % 352800].left, static_cast<int16_t>(399999 & 0xFFFF));
+    EXPECT_EQ(spu.cd_overflow_frames, 47200u);
+    EXPECT_EQ(spu.cd_frame_count, 352800u);
+    EXPECT_EQ(spu.cd_push_frames, 352800u);
+    EXPECT_EQ(spu.cd_ring[spu.cd_read_pos].left, static_cast<int16_t>(47200));
+    EXPECT_EQ(spu.cd_ring[(spu.cd_read_pos + 352799) % 352800].left, static_cast<int16_t>(399999 & 0xFFFF));
 
     // A full ring drops its oldest frames for new ones.
     const uint32_t more[] = {0xAAAA, 0xBBBB};
     spu_cd_audio_push(more, 2);
-    EXPECT_EQ(cd_overflow_frames, 47202u);
-    EXPECT_EQ(cd_frame_count, 352800u);
-    EXPECT_EQ(cd_ring[cd_read_pos].left, static_cast<int16_t>(47202));
+    EXPECT_EQ(spu.cd_overflow_frames, 47202u);
+    EXPECT_EQ(spu.cd_frame_count, 352800u);
+    EXPECT_EQ(spu.cd_ring[spu.cd_read_pos].left, static_cast<int16_t>(47202));
 
     spu_cd_audio_push(nullptr, 5);
     spu_cd_audio_push(more, 0);
-    EXPECT_EQ(cd_push_frames, 352802u);
+    EXPECT_EQ(spu.cd_push_frames, 352802u);
 }
 
 TEST_F(SpuRender, CdFramesComeOutInOrderAndResetEmptiesTheRing) {
@@ -478,15 +478,15 @@ TEST_F(SpuRender, CdFramesComeOutInOrderAndResetEmptiesTheRing) {
     render(1);
     EXPECT_EQ(peek16(0x000), 1);
     EXPECT_EQ(peek16(0x400), 2);
-    EXPECT_EQ(cd_frame_count, 1u);
+    EXPECT_EQ(spu.cd_frame_count, 1u);
     spu_cd_audio_reset();
-    EXPECT_EQ(cd_frame_count, 0u);
-    EXPECT_EQ(cd_push_frames, 0u);
-    EXPECT_EQ(cd_ring[1].left, 0);
+    EXPECT_EQ(spu.cd_frame_count, 0u);
+    EXPECT_EQ(spu.cd_push_frames, 0u);
+    EXPECT_EQ(spu.cd_ring[1].left, 0);
     spu_cd_audio_push(frames, 1);
     spu_init();
-    EXPECT_EQ(cd_frame_count, 0u);
-    EXPECT_EQ(cd_ring[0].left, 0);
+    EXPECT_EQ(spu.cd_frame_count, 0u);
+    EXPECT_EQ(spu.cd_ring[0].left, 0);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_F(SpuReverb, AllPassRereadsAfterItsWrite) {
     // all-pass 2 has no volume: y = L2 = 2250; output = 2250 / 2.
     EXPECT_EQ(peek16(unit_address(0x8000, mLAPF1)), 1500);
     EXPECT_EQ(peek16(unit_address(0x8000, mLAPF2)), 2250);
-    EXPECT_EQ(rev_out_l, 1125);
-    EXPECT_EQ(rev_out_r, 0);
+    EXPECT_EQ(spu.rev_out_l, 1125);
+    EXPECT_EQ(spu.rev_out_r, 0);
 }
 
 TEST_F(SpuReverb, AllPassDelayReadsBehindTheWrite) {
@@ -129,23 +129,23 @@ TEST_F(SpuReverb, AllPassDelayReadsBehindTheWrite) {
     EXPECT_EQ(peek16(0x8000 + 8 * 30), 8999);
     // y = 6499 - ((-0x4000 x -600) >> 15 = 300) = 6199; R2 = -600 + (-3100) = -3700
     EXPECT_EQ(peek16(0x8000 + 8 * 40), 6199);
-    EXPECT_EQ(rev_out_r, (-3700 * 0x7FFF) >> 15);
+    EXPECT_EQ(spu.rev_out_r, (-3700 * 0x7FFF) >> 15);
 }
 
 TEST_F(SpuReverb, SmallestWorkAreaKeepsEveryAccessInside) {
     set_base(0xFFFF);  // work area 0x7FFF8-0x7FFFF
-    EXPECT_EQ(rev_cur, 0x7FFF8u);
+    EXPECT_EQ(spu.rev_cur, 0x7FFF8u);
     for (uint32_t address = 0x1F801DC0; address <= 0x1F801DFE; address += 2) {
         spu_write(address, 0x1357 + address);  // odd units and strong volumes everywhere
     }
-    for (uint32_t i = 0; i < SPU_RAM_BYTES - 8; ++i) spu_ram[i] = 0xA5;
+    for (uint32_t i = 0; i < SPU_RAM_BYTES - 8; ++i) spu.ram[i] = 0xA5;
     for (uint32_t i = 0; i < 4; ++i) poke16(0x7FFF8 + 2 * i, 1000 * (i + 1));
     const std::vector<uint32_t> positions = {0x7FFFA, 0x7FFFC, 0x7FFFE, 0x7FFF8, 0x7FFFA};
     for (const uint32_t expected : positions) {
         reverb_step(20000, -20000, 1);
-        EXPECT_EQ(rev_cur, expected);
+        EXPECT_EQ(spu.rev_cur, expected);
     }
-    for (uint32_t i = 0; i < SPU_RAM_BYTES - 8; ++i) ASSERT_EQ(spu_ram[i], 0xA5) << i;
+    for (uint32_t i = 0; i < SPU_RAM_BYTES - 8; ++i) ASSERT_EQ(spu.ram[i], 0xA5) << i;
 }
 
 TEST_F(SpuReverb, PositionWrapsToTheBase) {
@@ -159,9 +159,9 @@ TEST_F(SpuReverb, PositionWrapsToTheBase) {
     for (const Case c : cases) {
         spu_init();
         set_base(c.mbase);
-        rev_cur = c.from;
+        spu.rev_cur = c.from;
         reverb_step(0, 0, 1);
-        EXPECT_EQ(rev_cur, c.to) << std::hex << c.from;
+        EXPECT_EQ(spu.rev_cur, c.to) << std::hex << c.from;
     }
 }
 
@@ -170,13 +170,13 @@ TEST_F(SpuReverb, PositionBelowBaseStillAddressesTheWorkArea) {
     spread_addresses();
     spu_write(vIIR, 0x7FFF);
     spu_write(vLIN, 0x7FFF);
-    for (uint32_t i = 0; i < 0x70000; ++i) spu_ram[i] = 0x5A;
-    rev_cur = 0x100;
+    for (uint32_t i = 0; i < 0x70000; ++i) spu.ram[i] = 0x5A;
+    spu.rev_cur = 0x100;
     reverb_step(16384, 0, 1);
     // Position 0x100 - 0x70000 wraps to 0x100 within the area.
     EXPECT_EQ(peek16(0x70100 + 8 * spu_reg(mLSAME)), (((16383 * 0x7FFF) >> 15)));
-    for (uint32_t i = 0; i < 0x70000; ++i) ASSERT_EQ(spu_ram[i], 0x5A) << i;
-    EXPECT_EQ(rev_cur, 0x70000u);
+    for (uint32_t i = 0; i < 0x70000; ++i) ASSERT_EQ(spu.ram[i], 0x5A) << i;
+    EXPECT_EQ(spu.rev_cur, 0x70000u);
 }
 
 TEST_F(SpuReverb, WritesDisabledReplayTheWorkAreaUnchanged) {
@@ -188,14 +188,14 @@ TEST_F(SpuReverb, WritesDisabledReplayTheWorkAreaUnchanged) {
     spu_write(vCOMB1, 0x7FFF);
     spu_write(mLCOMB1, 1);
     for (uint32_t i = 0; i < 8; ++i) poke16(0x7FFF0 + 2 * i, static_cast<int32_t>(400 * i) - 1000);
-    const std::vector<uint8_t> before(spu_ram.end() - 16, spu_ram.end());
+    const std::vector<uint8_t> before(spu.ram.end() - 16, spu.ram.end());
 
     std::vector<int32_t> outputs;
     for (int step = 0; step < 16; ++step) {
         reverb_step(0, 0, 0);
-        outputs.push_back(rev_out_l);
+        outputs.push_back(spu.rev_out_l);
     }
-    EXPECT_EQ(std::vector<uint8_t>(spu_ram.end() - 16, spu_ram.end()), before);
+    EXPECT_EQ(std::vector<uint8_t>(spu.ram.end() - 16, spu.ram.end()), before);
     for (int step = 0; step < 8; ++step) EXPECT_EQ(outputs[step], outputs[step + 8]) << step;
     EXPECT_NE(outputs[0], outputs[1]);
 }
@@ -223,8 +223,8 @@ TEST_F(SpuReverb, ZeroOutputVolumesSilenceButKeepUpdating) {
     spu_write(vAPF1, 0x4000);
     poke16(unit_address(0x8000, mLCOMB1), 12000);
     reverb_step(8000, 8000, 1);
-    EXPECT_EQ(rev_out_l, 0);
-    EXPECT_EQ(rev_out_r, 0);
+    EXPECT_EQ(spu.rev_out_l, 0);
+    EXPECT_EQ(spu.rev_out_r, 0);
     EXPECT_NE(peek16(unit_address(0x8000, mLSAME)), 0);
     EXPECT_NE(peek16(unit_address(0x8000, mLAPF1)), 0);
 }
@@ -240,9 +240,9 @@ TEST_F(SpuReverb, IrqInsideTheWorkAreaIsRaisedOnTheFirstTouch) {
         // Every other tap sits at offset 0 or -2; the comb tap reaches unit
         // 0x2005 (offset 40) first, at step 8.
         for (int step = 0; step < 8; ++step) reverb_step(0, 0, write_enable);
-        EXPECT_EQ(irq_flag, 0) << write_enable;
+        EXPECT_EQ(spu.irq_flag, 0) << write_enable;
         reverb_step(0, 0, write_enable);
-        EXPECT_EQ(irq_flag, 1) << write_enable;
+        EXPECT_EQ(spu.irq_flag, 1) << write_enable;
         const auto events = recorded_events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].kind, SPU_EVENT_IRQ);
@@ -257,7 +257,7 @@ TEST_F(SpuReverb, WritesDisabledStillWatchReflectionSources) {
     spu_write(SPU_IRQ_ADDRESS, 0x2000 + 100);
     spu_write(SPU_CONTROL, SPU_CONTROL_IRQ_ENABLE);
     reverb_step(0, 0, 0);
-    EXPECT_EQ(irq_flag, 1);
+    EXPECT_EQ(spu.irq_flag, 1);
 }
 
 TEST_F(SpuReverb, WritesDisabledWatchNoWriteAddress) {
@@ -269,9 +269,9 @@ TEST_F(SpuReverb, WritesDisabledWatchNoWriteAddress) {
     spu_write(SPU_IRQ_ADDRESS, 0x2000 + 100);
     spu_write(SPU_CONTROL, SPU_CONTROL_IRQ_ENABLE);
     reverb_step(0, 0, 0);
-    EXPECT_EQ(irq_flag, 0);
+    EXPECT_EQ(spu.irq_flag, 0);
     reverb_step(0, 0, 1);
-    EXPECT_EQ(irq_flag, 1);
+    EXPECT_EQ(spu.irq_flag, 1);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ inline int16_t peek16(uint32_t address) { return static_cast<int16_t>(spu_ram_re
 // Writes an ADPCM block at a sound-RAM address: header, flags and nibbles
 // from sample 0 on (the low nibble of each byte first).
 inline void put_block(uint32_t address, uint8_t header, uint8_t flags, std::initializer_list<uint8_t> nibbles = {}) {
-    spu_ram[address] = header;
-    spu_ram[address + 1] = flags;
+    spu.ram[address] = header;
+    spu.ram[address + 1] = flags;
     int i = 0;
     for (const uint8_t nibble : nibbles) {
-        spu_ram[address + 2 + i / 2] |= static_cast<uint8_t>(nibble << (4 * (i & 1)));
+        spu.ram[address + 2 + i / 2] |= static_cast<uint8_t>(nibble << (4 * (i & 1)));
         ++i;
     }
 }
@@ -65,7 +65,7 @@ private:
 // The events recorded since the last reset, oldest first (fewer than the
 // ring holds).
 inline std::vector<SpuEvent> recorded_events() {
-    return std::vector<SpuEvent>(s_events.begin(), s_events.begin() + static_cast<std::ptrdiff_t>(s_event_seq));
+    return std::vector<SpuEvent>(spu.events.begin(), spu.events.begin() + static_cast<std::ptrdiff_t>(spu.event_seq));
 }
 
 }  // namespace sound::test
