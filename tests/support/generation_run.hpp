@@ -29,7 +29,7 @@ struct GenerationMode {
 inline constexpr std::array<GenerationMode, 7> GENERATION_MODES{{
     {"classic"},
     {"classic-doors", false, true},
-    {"classic-money-off", false, false, false, 50, 1, 150},
+    {"classic-money-off", false, false, false, 50, 1, 40},
     {"nightmare-0", true, false, true, 0, 2},
     {"nightmare-25", true, false, true, 25},
     {"nightmare-50", true, false, true, 50},

@@ -115,7 +115,13 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
         switch (k % 6) {
             case 1: paths.push_back(path(from, to, true, items_of({}))); break;
             case 2: paths.push_back(path(from, to, true, items_of({key_item(3 * r + k)}))); break;
-            case 3: paths.push_back(path(from, to, false, items_of({}))); break;
+            case 3:
+                // Shops sell these: with money drops off the way on is bought.
+                paths.push_back(path(from, to, false,
+                                     r % 3 == 0   ? items_of({})
+                                     : r % 3 == 1 ? items_of({"Strength Tonic"})
+                                                  : counted("Herbs", 2)));
+                break;
             case 4: paths.push_back(path(from, to, true, counted("Key", 1 + r % 4))); break;
             case 5:
                 paths.push_back(path(from, to, true, items_of({}), ordered_json::array({node_id(next, 2)})));
@@ -132,7 +138,12 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
         if (to == from) to = (to + 1) % n;
         switch (e % 7) {
             case 0: paths.push_back(path(node_id(r, from), node_id(r, to), false, items_of({key_item(r + e)}))); break;
-            case 1: paths.push_back(path(node_id(r, to), node_id(r, from), false, items_of({}))); break;
+            case 1:
+                paths.push_back(path(node_id(r, to), node_id(r, from), false,
+                                     r % 3 == 0   ? items_of({})
+                                     : r % 3 == 1 ? items_of({"Strength Tonic"})
+                                                  : counted("Herbs", 2)));
+                break;
             case 2:
                 paths.push_back(path(node_id(r, from), node_id(next, (to % plan.nextNodeCount)), true,
                                      items_of({key_item(5 * r + e)})));

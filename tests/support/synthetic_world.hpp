@@ -27,8 +27,8 @@ WorldSize size_of(const WorldTables& tables);
 // The tables of a base world (the fixture world) grown to the given size by
 // added regions of made-up nodes, paths and item sources: each region hangs
 // off a node of the base world behind an item of the base world's pool, and
-// inside it paths need those items, Keys, Gilded Falcons or nodes of other
-// added regions. The added sources hold only items that the pool can spare,
+// inside it paths need those items, Keys, Gilded Falcons, items that shops
+// sell or nodes of other added regions. The added sources hold only items that the pool can spare,
 // so a world that the placer can finish stays finishable. The base's hint
 // sources stay as they are. Fails with std::invalid_argument when the base
 // is bigger than the size or lacks a node the regions hang off.

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# compare_generations.sh [BASE [SEEDS]]
+# Builds the whole-generation benchmark and the generation log printer
+# twice: over the randomizer code of this tree and over that of the commit
+# BASE (default: the commit where this branch left main), each with this
+# tree's benchmark and support files. Prints the median times side by side
+# with their ratio, then compares the logs of every generation of the seeds
+# SEEDS (FIRST-LAST, default 1-100) in every mode, on the fixture world and on
+# the synthetic world of the real game's size. Exits with 1 when any log
+# differs. Builds go to build/compare/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+base=${1:-$(git -C "$root" merge-base HEAD main)}
+seeds=${2:-1-100}
+work="$root/build/compare"
+base_tree="$work/base-tree"
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+
+rm -rf "$base_tree"
+mkdir -p "$base_tree"
+git -C "$root" archive "$base" | tar -x -C "$base_tree"
+# The benchmark, the log printer and what they are built from come from
+# this tree; the randomizer code stays that of BASE.
+(cd "$root" && cp --parents -r CMakeLists.txt cmake bench/generation tests/world/generation_logs_report.cpp \
+    tests/support/generation_run.hpp tests/support/generation_run.cpp \
+    tests/support/synthetic_world.hpp tests/support/synthetic_world.cpp \
+    tests/support/scratch_folder.hpp tests/support/scratch_folder.cpp \
+    tests/support/money_values_guard.hpp "$base_tree")
+
+build() {  # build TREE FOLDER
+  bash "$1/scripts/configure.sh" "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
+    -DKELMORA_TESTS=OFF -DKELMORA_BENCHMARKS=ON
+  cmake --build "$2" --target kelmora_generation_bench kelmora_generation_logs -j "$jobs" >/dev/null
+}
+build "$base_tree" "$work/build-base"
+build "$root" "$work/build-this"
+
+medians() {  # medians FOLDER: "name milliseconds" per benchmark
+  "$1/kelmora_generation_bench" --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"|BM_Generation\/|\/iterations.*/, "", name); print name, $3 }'
+}
+echo "Whole generations, median over 20 seeds (ms), base $(git -C "$root" rev-parse --short "$base") and this tree:"
+join <(medians "$work/build-base" | sort) <(medians "$work/build-this" | sort) |
+  awk '{ printf "  %-26s %9.2f %9.2f   x%.1f\n", $1, $2, $3, $2 / $3 }'
+
+echo "Logs of seeds $seeds in every mode on both worlds:"
+"$work/build-base/kelmora_generation_logs" --seeds="$seeds" >"$work/logs-base.txt"
+"$work/build-this/kelmora_generation_logs" --seeds="$seeds" >"$work/logs-this.txt"
+if diff "$work/logs-base.txt" "$work/logs-this.txt" >"$work/logs.diff"; then
+  echo "  identical ($(grep -vc '^#' "$work/logs-this.txt") generations)"
+else
+  echo "  DIFFERENT: see $work/logs.diff; kelmora_generation_logs --write=FOLDER writes the logs themselves"
+  exit 1
+fi
