@@ -16,12 +16,16 @@ work="$root/build/compare"
 base_tree="$work/base-tree"
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
-rm -rf "$base_tree"
-mkdir -p "$base_tree"
-git -C "$root" archive "$base" | tar -x -C "$base_tree"
+base_commit=$(git -C "$root" rev-parse "$base^{commit}")
+if [ "$(cat "$work/base-commit" 2>/dev/null)" != "$base_commit" ]; then
+  rm -rf "$base_tree" "$work/build-base"
+  mkdir -p "$base_tree"
+  git -C "$root" archive "$base_commit" | tar -x -C "$base_tree"
+  echo "$base_commit" >"$work/base-commit"
+fi
 # The benchmark, the log printer and what they are built from come from
 # this tree; the randomizer code stays that of BASE.
-(cd "$root" && cp --parents -r CMakeLists.txt cmake bench/generation tests/world/generation_logs_report.cpp \
+(cd "$root" && cp --parents -r --preserve=timestamps CMakeLists.txt cmake bench/generation tests/world/generation_logs_report.cpp \
     tests/support/generation_run.hpp tests/support/generation_run.cpp \
     tests/support/synthetic_world.hpp tests/support/synthetic_world.cpp \
     tests/support/scratch_folder.hpp tests/support/scratch_folder.cpp \
@@ -39,7 +43,7 @@ medians() {  # medians FOLDER: "name milliseconds" per benchmark
   "$1/kelmora_generation_bench" --benchmark_format=csv 2>/dev/null |
     awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"|BM_Generation\/|\/iterations.*/, "", name); print name, $3 }'
 }
-echo "Whole generations, median over 20 seeds (ms), base $(git -C "$root" rev-parse --short "$base") and this tree:"
+echo "Whole generations, median over 20 seeds (ms), base ${base_commit:0:7} and this tree:"
 join <(medians "$work/build-base" | sort) <(medians "$work/build-this" | sort) |
   awk '{ printf "  %-26s %9.2f %9.2f   x%.1f\n", $1, $2, $3, $2 / $3 }'
 
