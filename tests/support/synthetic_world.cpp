@@ -1,5 +1,8 @@
 #include "support/synthetic_world.hpp"
 
+// Synthetic world tables for benchmarks and tests only: made up, not the
+// game's world.
+
 #include <array>
 #include <map>
 #include <sstream>
@@ -71,6 +74,20 @@ ordered_json counted(std::string_view name, std::size_t quantity) {
 
 std::string_view key_item(std::size_t index) { return KEY_ITEMS[index % KEY_ITEMS.size()]; }
 
+// Nothing, or items that shops sell: with money drops off such a path may
+// have to be bought open.
+ordered_json shop_goods(std::size_t region) {
+    if (region % 3 == 0) return items_of({});
+    if (region % 3 == 1) return items_of({"Strength Tonic"});
+    return counted("Herbs", 2);
+}
+
+std::string hex(std::size_t value) {
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
 // One added region: its layout is a chain of nodes from the gate node 0,
 // with extra paths across the chain, to other added regions and back to
 // the base world.
@@ -116,11 +133,7 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
             case 1: paths.push_back(path(from, to, true, items_of({}))); break;
             case 2: paths.push_back(path(from, to, true, items_of({key_item(3 * r + k)}))); break;
             case 3:
-                // Shops sell these: with money drops off the way on is bought.
-                paths.push_back(path(from, to, false,
-                                     r % 3 == 0   ? items_of({})
-                                     : r % 3 == 1 ? items_of({"Strength Tonic"})
-                                                  : counted("Herbs", 2)));
+                paths.push_back(path(from, to, false, shop_goods(r)));
                 break;
             case 4: paths.push_back(path(from, to, true, counted("Key", 1 + r % 4))); break;
             case 5:
@@ -137,12 +150,11 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
         std::size_t to = (from + 2 + e) % n;
         if (to == from) to = (to + 1) % n;
         switch (e % 7) {
-            case 0: paths.push_back(path(node_id(r, from), node_id(r, to), false, items_of({key_item(r + e)}))); break;
+            case 0:
+                paths.push_back(path(node_id(r, from), node_id(r, to), false, items_of({key_item(r + e)})));
+                break;
             case 1:
-                paths.push_back(path(node_id(r, to), node_id(r, from), false,
-                                     r % 3 == 0   ? items_of({})
-                                     : r % 3 == 1 ? items_of({"Strength Tonic"})
-                                                  : counted("Herbs", 2)));
+                paths.push_back(path(node_id(r, to), node_id(r, from), false, shop_goods(r)));
                 break;
             case 2:
                 paths.push_back(path(node_id(r, from), node_id(next, (to % plan.nextNodeCount)), true,
@@ -156,7 +168,9 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
                 paths.push_back(path(node_id(r, from), node_id(r, to), false, items_of({}),
                                      ordered_json::array({node_id(next, plan.nextNodeCount - 1)})));
                 break;
-            case 5: paths.push_back(path(node_id(r, from), node_id(r, to), true, counted("Gilded Falcon", 1 + r % 3))); break;
+            case 5:
+                paths.push_back(path(node_id(r, from), node_id(r, to), true, counted("Gilded Falcon", 1 + r % 3)));
+                break;
             default:
                 paths.push_back(path(node_id(r, from), node_id(r, to), true,
                                      items_of({key_item(r + e + 1), key_item(2 * r + e + 7)})));
@@ -168,10 +182,9 @@ void add_region(const RegionPlan& plan, ordered_json& nodes, ordered_json& regio
         const std::size_t k = n > 1 ? 1 + j % (n - 1) : 0;
         const bool shop = j % 11 == 5;
         ordered_json source = {{"name", name + ": Chest " + std::to_string(j)}, {"nodeId", node_id(r, k)}};
-        std::ostringstream address;
-        address << std::hex << 0x10000 + 8 * (plan.firstSource + j);
-        source["address"] = address.str();
-        if (shop) source["priceAddress"] = address.str() + "4";
+        const std::size_t address = 0x10000 + 8 * (plan.firstSource + j);
+        source["address"] = hex(address);
+        if (shop) source["priceAddress"] = hex(address + 4);
         if (j % 5 == 0) source["hints"] = ordered_json::array({"in chest " + std::to_string(j) + " of " + name});
         source["vanillaItem"] = std::string(shop ? SHOP_ITEMS[(r + j) % SHOP_ITEMS.size()]
                                                  : STOCK_ITEMS[(5 * r + j) % STOCK_ITEMS.size()]);
