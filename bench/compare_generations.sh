@@ -17,10 +17,17 @@ base_tree="$work/base-tree"
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
 base_commit=$(git -C "$root" rev-parse "$base^{commit}")
+# The base tree is this tree (build files, tests, benchmarks, sound code)
+# with the randomizer's code folders as they are at BASE.
+code_folders="base app world gamefiles patches tables"
+rm -rf "$base_tree"
+mkdir -p "$base_tree"
+(cd "$root" && tar -c --exclude=./build --exclude=./.git $(for f in $code_folders; do echo "--exclude=./$f"; done) . ) |
+  tar -x -C "$base_tree"
+present=$(git -C "$root" ls-tree --name-only "$base_commit" | grep -xE "$(echo $code_folders | tr ' ' '|')")
+git -C "$root" archive "$base_commit" $present | tar -x -C "$base_tree"
 if [ "$(cat "$work/base-commit" 2>/dev/null)" != "$base_commit" ]; then
-  rm -rf "$base_tree" "$work/build-base"
-  mkdir -p "$base_tree"
-  git -C "$root" archive "$base_commit" | tar -x -C "$base_tree"
+  rm -rf "$work/build-base"
   echo "$base_commit" >"$work/base-commit"
 fi
 # Older trees kept the shared headers in app/ and world/ and had no world
@@ -37,13 +44,6 @@ done
 for file in app/prepare_world.hpp app/prepare_world.cpp; do
   [ -e "$base_tree/$file" ] || cp "$root/$file" "$base_tree/$file"
 done
-# The benchmark, the log printer and what they are built from come from
-# this tree; the randomizer code stays that of BASE.
-(cd "$root" && cp --parents -r --preserve=timestamps CMakeLists.txt cmake bench/generation tests/world/generation_logs_report.cpp \
-    tests/support/generation_run.hpp tests/support/generation_run.cpp \
-    tests/support/synthetic_world.hpp tests/support/synthetic_world.cpp \
-    tests/support/scratch_folder.hpp tests/support/scratch_folder.cpp \
-    tests/support/money_values_guard.hpp "$base_tree")
 
 build() {  # build TREE FOLDER
   bash "$1/scripts/configure.sh" "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
