@@ -85,11 +85,9 @@ void extract_disc_image(const GameFilesEnvironment& environment, const std::stri
     const std::string tool = extraction_tool(environment);
     const std::optional<int> status =
         environment.runTool(tool, {image_path, "-x", folder, "-s", folder + "/" + std::string(IMAGE_PROJECT_FILE)});
-    if (!status) throw RandomizerException("Could not extract the input image: " + quoted_path(tool) + " could not be run");
-    if (*status != 0) {
-        throw RandomizerException("Could not extract the input image: " + quoted_path(tool) + " ended with status " +
-                                  std::to_string(*status));
-    }
+    const std::string failure = "Could not extract the input image: " + quoted_path(tool);
+    if (!status) throw RandomizerException(failure + " could not be run");
+    if (*status != 0) throw RandomizerException(failure + " ended with status " + std::to_string(*status));
 }
 
 bool build_disc_image(const GameFilesEnvironment& environment, const std::string& folder,

@@ -23,6 +23,8 @@ std::unique_ptr<GamePatch> make_patch(Arguments&&... arguments) {
 constexpr bool always(const Settings&) { return true; }
 constexpr bool nightmare_mode(const Settings& s) { return s.dreamDungeonMode; }
 constexpr bool random_stats_on(const Settings& s) { return s.randomStats != RANDOM_STATS_OFF; }
+constexpr bool random_speeds(const Settings& s) { return random_stats_on(s) && (s.statTypes & STAT_TYPE_SPD) != 0; }
+constexpr bool stat_colours(const Settings& s) { return random_stats_on(s) && s.statColors != STAT_COLORS_NO_CHANGE; }
 
 // One row of the patch table: the patch class, when it is built, and how.
 // A null maker means that this build does not have the patch yet.
@@ -86,8 +88,8 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
-    {"PatchRandomSpeed", [](const Settings& s) { return random_stats_on(s) && (s.statTypes & STAT_TYPE_SPD) != 0; }, nullptr},
-    {"PatchStatColors", [](const Settings& s) { return random_stats_on(s) && s.statColors != STAT_COLORS_NO_CHANGE; }, nullptr},
+    {"PatchRandomSpeed", random_speeds, nullptr},
+    {"PatchStatColors", stat_colours, nullptr},
 };
 
 }  // namespace

@@ -182,9 +182,10 @@ TEST(DiscImage, ImagesInsideTheWorkingFolderAreRefused) {
 TEST(DiscImage, ExtractionToolFailures) {
     DiscRoad road;
     road.write_input();
-    road.environment.toolsFolder = road.scratch.file("no tools");
+    const std::string no_tools = road.scratch.file("no tools");
+    road.environment.toolsFolder = no_tools;
     EXPECT_EQ(randomizer_error([&] { road.run(); }),
-              "Could not extract the input image: \"" + road.scratch.file("no tools") + "/dumpsxiso\" could not be run");
+              "Could not extract the input image: \"" + no_tools + "/dumpsxiso\" could not be run");
 
     // An image the stand-in cannot read makes it end with status 2.
     road.environment.toolsFolder = FAKE_TOOLS;

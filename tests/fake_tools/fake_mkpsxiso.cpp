@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
         std::vector<std::vector<std::uint8_t>> contents;
         for (const std::string& path : paths) contents.push_back(read_bytes(project.parent_path() / path));
         std::vector<kelmora::testing::FakeDiscEntry> entries;
-        for (std::size_t i = 0; i < paths.size(); ++i) entries.push_back({paths[i], contents[i].data(), contents[i].size()});
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            entries.push_back({paths[i], contents[i].data(), contents[i].size()});
+        }
         kelmora::testing::write_fake_disc(arguments[2], entries);
 
         std::ofstream cue(arguments[4], std::ios::binary | std::ios::trunc);

@@ -60,8 +60,9 @@ std::vector<std::string> fake_disc_project_paths(const std::string& project) {
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind(PROJECT_LINE_START, 0) != 0) continue;
-        const std::size_t end = line.find(PROJECT_LINE_END, PROJECT_LINE_START.size());
-        if (end != std::string::npos) paths.push_back(line.substr(PROJECT_LINE_START.size(), end - PROJECT_LINE_START.size()));
+        const std::size_t start = PROJECT_LINE_START.size();
+        const std::size_t end = line.find(PROJECT_LINE_END, start);
+        if (end != std::string::npos) paths.push_back(line.substr(start, end - start));
     }
     return paths;
 }
