@@ -1,19 +1,18 @@
 #pragma once
 
-// A fake sound driver for the tools' tests and benchmark: a small MIPS
-// program in a synthetic game executable, whose routines sit at the driver's
-// entry points, and a synthetic sound archive of ADPCM samples.
+// A fake sound driver for the sound programs' tests and benchmarks: a small
+// MIPS program in a synthetic game executable, whose routines sit at the
+// driver's entry points, and a synthetic sound archive of ADPCM samples.
 //
 // The boot requests the archive as "data\sound.bin", moves it into sound RAM
 // at 0x1000, enables the chip and sets the main volume. The music start sets
 // up voice 0 over a looping sample; every tick counts itself at P + 4 and,
 // once music has started, bends voice 0's pitch, keys voice 0 on at ticks 1,
 // 17, 33, ... and off at ticks 9, 25, ... (a variant keys it on at tick 1
-// alone and never off); the music stop ends that and keys voice 0 off; the
-// sound-effect start sets up
-// voice 1 over another looping sample, which the first sound-effect tick
-// keys on. The word at
-// P + 0x90 collects the voices keyed on. P is found as the driver tool looks
+// alone and never off). The music stop ends the music and keys voice 0 off.
+// The sound-effect start sets up voice 1 over another looping sample, which
+// the first sound-effect tick keys on. The word at P + 0x90 collects the
+// voices keyed on. P is found as the driver tool looks
 // for it, through a signed slot number at RAM offset 0x13A050.
 //
 // Each entry point records its arguments in the call ledger: the reverb

@@ -59,7 +59,7 @@ bool wait_until(const std::function<bool()>& condition) {
     return true;
 }
 
-void* load_module_once(const std::string& path) {
+void* load_module(const std::string& path) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
     return module;
@@ -83,7 +83,7 @@ TonewellLibrary& TonewellTest::load(const std::string& path) {
 int TonewellTest::init(void* module) { return library().init(executable.c_str(), archive.c_str(), module); }
 
 void* TonewellTest::fake_module() {
-    static void* const module = load_module_once(FAKE_SDL_AUDIO);
+    static void* const module = load_module(FAKE_SDL_AUDIO);
     return module;
 }
 

@@ -41,8 +41,8 @@ std::vector<int16_t> samples_of(const std::vector<uint8_t>& bytes);
 // Waits until the condition holds, for a minute at most; false when it never did.
 bool wait_until(const std::function<bool()>& condition);
 
-// Loads a module once for the whole process.
-void* load_module_once(const std::string& path);
+// Loads a module, which stays loaded until the process ends.
+void* load_module(const std::string& path);
 
 class TonewellTest : public ::testing::Test {
 protected:

@@ -92,13 +92,15 @@ struct InitCase {
     int dead;
 };
 
+void PrintTo(const InitCase& c, std::ostream* out) { *out << c.name; }
+
 class TonewellInitFailureTest : public TonewellLifecycleTest, public ::testing::WithParamInterface<InitCase> {
 protected:
     // Arranges the failure of the case and runs init.
     int failing_init() {
         const std::string name = GetParam().name;
         if (name == "null_module") return init(nullptr);
-        if (name == "module_without_sdl") return init(load_module_once("libc.so.6"));
+        if (name == "module_without_sdl") return init(load_module("libc.so.6"));
         if (name == "missing_executable") executable = folder.file("missing.exe");
         if (name == "missing_sound_archive") archive = folder.file("missing.bin");
         if (name == "executable_without_header") executable = folder.write("short.exe", std::vector<uint8_t>(100, 0));
@@ -156,7 +158,7 @@ TEST_F(TonewellLifecycleTest, InitAfterAFailureMayRetryButAfterASuccessIsRefused
 
 TEST_F(TonewellLifecycleTest, ModuleWithoutCloseStillPlays) {
     load();
-    ASSERT_EQ(init(load_module_once(FAKE_SDL_AUDIO_WITHOUT_CLOSE)), 0);
+    ASSERT_EQ(init(load_module(FAKE_SDL_AUDIO_WITHOUT_CLOSE)), 0);
     library().quit();
 }
 

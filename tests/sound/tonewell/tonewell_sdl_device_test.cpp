@@ -25,7 +25,7 @@ class SdlHost {
 public:
     explicit SdlHost(const char* driver) {
         ::setenv("SDL_AUDIODRIVER", driver, 1);
-        module_ = load_module_once("libSDL2-2.0.so.0");
+        module_ = load_module("libSDL2-2.0.so.0");
         if (!module_) return;
         const auto init = reinterpret_cast<int (*)(uint32_t)>(dlsym(module_, "SDL_Init"));
         const auto error = reinterpret_cast<const char* (*)()>(dlsym(module_, "SDL_GetError"));
@@ -71,8 +71,8 @@ TEST_F(TonewellSdlDeviceTest, DummyDriverRunsTheCallbackAndTheMusicSounds) {
     ASSERT_NE(sdl.module(), nullptr);
     ASSERT_EQ(init(sdl.module()), 0);
     ASSERT_EQ(library().music_load(MUSIC, 1), 1);
-    ASSERT_TRUE(plays_on(5));
-    EXPECT_EQ(library().voices(), 1);
+    // The fake driver keys its voice on every 16 ticks.
+    EXPECT_TRUE(wait_until([&] { return library().voices() == 1; }));
     EXPECT_GT(library().busy_ms(), 0.0);
     library().quit();
     EXPECT_TRUE(library().unload());

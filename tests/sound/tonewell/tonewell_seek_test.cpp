@@ -100,6 +100,8 @@ struct CancelCase {
     int ticks_after;  // -1: as the worker left them
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+
 class TonewellSeekCancelTest : public TonewellSeekTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(TonewellSeekCancelTest, CallThatRunsTheDriverCancelsTheSeekFirst) {
