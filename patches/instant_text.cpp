@@ -64,7 +64,7 @@ constexpr uint32_t jump_target(uint32_t address) { return (address >> 2) & 0x3FF
 
 }  // namespace
 
-uint64_t dialogue_routine_digest(const PsxExeFile& executable) {
+uint64_t dialogue_routine_digest(const ByteArray& executable) {
     const uint32_t load_address = executable.get_long(PsxExeFile::LOAD_ADDRESS_OFFSET);
     const uint32_t first = DIALOGUE_ROUTINE_START - load_address + PsxExeFile::HEADER_SIZE;
     const uint32_t last = DIALOGUE_ROUTINE_LAST - load_address + PsxExeFile::HEADER_SIZE;

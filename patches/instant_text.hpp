@@ -40,9 +40,10 @@ inline constexpr std::array<DialogueRoutineWord, 15> DIALOGUE_ROUTINE_WORDS{{
 inline constexpr uint32_t DIALOGUE_ROUTINE_START = 0x80046FB4;
 inline constexpr uint32_t DIALOGUE_ROUTINE_LAST = 0x80047EBF;
 
-// The FNV-1a-64 digest of the dialogue routine in the executable's bytes;
-// a file too short for it fails with the read error of ByteArray.
-uint64_t dialogue_routine_digest(const PsxExeFile& executable);
+// The FNV-1a-64 digest of the dialogue routine in the bytes of the main
+// executable; a file too short for it fails with the read error of
+// ByteArray.
+uint64_t dialogue_routine_digest(const ByteArray& executable);
 
 // The routine that the dialogue routine's branch at 0x800470E8 jumps to:
 // it skips drawing in map 440, while the dialogue state has bit 2 set and

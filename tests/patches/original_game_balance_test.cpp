@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/randomizer_settings.hpp"
+#include "patches/balance_layout.hpp"
 #include "patches/optional_game_data.hpp"
 #include "patches/patch_list.hpp"
 #include "support/balance_fixture.hpp"
@@ -28,6 +29,7 @@ void run_patch(GamePatch& patch) {
 TEST(OriginalGameBalance, ReplacesTheBalanceFileWithTheStoredImage) {
     const ByteArray image = testing::fixture_original_balance();
     ASSERT_EQ(image.size(), 11171u);
+    ASSERT_TRUE(balance_layout_supported(image));
     BalanceFolder folder(testing::stock_fixture_game_files().balance);
     PatchOriginalGameBalance patch(folder.folder, image);
     run_patch(patch);

@@ -50,7 +50,8 @@ uint32_t BalanceFileBuilder::append(const ByteArray& raw) {
 
 ByteArray fixture_original_balance() {
     BalanceFileBuilder builder;
-    for (uint32_t entry = 0; entry < BALANCE_ENTRY_COUNT; ++entry) {
+    // Entry 0 keeps the shared record, which follows the entry table.
+    for (uint32_t entry = 1; entry < BALANCE_ENTRY_COUNT; ++entry) {
         BalanceTier tier;
         tier.maxHp = static_cast<uint8_t>(200 - entry % 150);
         for (uint32_t i = 0; i < tier.damageResponses.size(); ++i) {

@@ -45,8 +45,9 @@ public:
 ByteArray balance_record_bytes(const BalanceTier& tier);
 
 // A synthetic stored original balance: a complete balance file of the
-// stored image's size (11,171 bytes), each entry with a record of its own,
-// with values unlike those of the fixture's extracted balance file.
+// stored image's size (11,171 bytes), each entry but entry 0 with a record
+// of its own, with values unlike those of the fixture's extracted balance
+// file.
 ByteArray fixture_original_balance();
 
 // A working folder in a scratch folder that holds a balance file.
