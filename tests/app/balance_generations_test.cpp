@@ -39,7 +39,8 @@ struct BalanceRoad : testing::GameFilesRun {
     std::string generate(const std::vector<std::string>& switches) {
         std::vector<std::string> options{"--preset=default", "--mode=classic", "--datas=" + scratch.file("in/DATAS.BIN"),
                                          "--exe=" + scratch.file("in/KELM_CD.EXE"),
-                                         "--patched-dir=" + scratch.file("patched")};
+                                         "--patched-dir=" + scratch.file("patched"),
+                                         "--outputlog=" + scratch.file("log.json")};
         options.insert(options.end(), switches.begin(), switches.end());
         return testing::run_fixture_generation(options, environment, out);
     }

@@ -25,7 +25,8 @@ struct OverrideFile {
     uint32_t entry11 = 0;
 
     OverrideFile() {
-        BalanceTier first{.maxHp = 50, .damageResponses = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, .attacks = {{3, 4}, {5, 6}}};
+        BalanceTier first{
+            .maxHp = 50, .damageResponses = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, .attacks = {{3, 4}, {5, 6}}};
         BalanceTier second{.maxHp = 60, .attacks = {{7, 8}}, .restSize = 2};
         entry10 = builder.add_entry(10, {first, second});
         entry11 = builder.add_entry(11, {BalanceTier{.maxHp = 70}});

@@ -128,7 +128,8 @@ TEST(RandomStats, SharedRecordIsScaledOnce) {
     const uint32_t halved = type_with(50);
     const uint32_t raised = type_with(150);
     BalanceFileBuilder builder;
-    const uint32_t shared = builder.add_entry(std::min(halved, raised), {BalanceTier{.maxHp = 100, .attacks = {{0, 40}}}});
+    const BalanceTier tier{.maxHp = 100, .attacks = {{0, 40}}};
+    const uint32_t shared = builder.add_entry(std::min(halved, raised), {tier});
     builder.point(std::max(halved, raised), shared);
     ByteArray bytes = builder.bytes;
     // The shared record and the one that every other type points at.
