@@ -143,9 +143,8 @@ void install_instant_text(PsxExeFile& executable, const std::optional<uint64_t>&
         }
     }
     if (!stock_digest) {
-        throw RandomizerException("This build lacks the digest of the stock dialogue routine (" +
-                                  std::string(DIALOGUE_ROUTINE_DIGEST_DATA_FILE) +
-                                  " of its game data folder), which instant text needs");
+        throw RandomizerException(missing_game_data_message("digest of the stock dialogue routine",
+                                                            DIALOGUE_ROUTINE_DIGEST_DATA_FILE, "instant text"));
     }
     if (dialogue_routine_digest(executable) != *stock_digest) {
         throw RandomizerException("Instant text: dialogue decoder/control flow differs from verified USA v1.1");

@@ -13,9 +13,8 @@ PatchOriginalGameBalance::PatchOriginalGameBalance(WorkingFolder folder, std::op
 
 void PatchOriginalGameBalance::patch_data_file(BinaryFile&, ItemTable&, World&) {
     if (!image_) {
-        throw RandomizerException("This build lacks the stored original game balance (" +
-                                  std::string(ORIGINAL_BALANCE_DATA_FILE) +
-                                  " of its game data folder), which originalGameBalance needs");
+        throw RandomizerException(missing_game_data_message("stored original game balance", ORIGINAL_BALANCE_DATA_FILE,
+                                                            "originalGameBalance"));
     }
     if (image_->size() != ORIGINAL_BALANCE_SIZE) {
         throw RandomizerException("The stored original game balance of this build is " +

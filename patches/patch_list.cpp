@@ -33,25 +33,6 @@ constexpr bool random_stats_on(const Settings& s) { return s.randomStats != RAND
 constexpr bool random_speeds(const Settings& s) { return random_stats_on(s) && (s.statTypes & STAT_TYPE_SPD) != 0; }
 constexpr bool stat_colours(const Settings& s) { return random_stats_on(s) && s.statColors != STAT_COLORS_NO_CHANGE; }
 
-bool overrides_given(const Settings& s) { return balance_overrides_given(s.balanceOverrides); }
-
-std::unique_ptr<GamePatch> original_game_balance_patch(const Settings&, const Folder& f) {
-    return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());
-}
-std::unique_ptr<GamePatch> balance_overrides_patch(const Settings& s, const Folder& f) {
-    return make_patch<PatchBalanceOverrides>(f, s.balanceOverrides);
-}
-std::unique_ptr<GamePatch> armor_strength_patch(const Settings& s, const Folder& f) {
-    return make_patch<PatchArmorStrength>(f, armor_strength_divisor(s.armorStrength));
-}
-std::unique_ptr<GamePatch> random_stats_patch(const Settings& s, const Folder& f) {
-    return make_patch<PatchRandomStats>(f, s.randomStats, s.seed, s.statChanges, s.statTypes);
-}
-std::unique_ptr<GamePatch> instant_text_patch(const Settings&, const Folder&) {
-    return make_patch<PatchInstantText>(stored_dialogue_routine_digest());
-}
-std::unique_ptr<GamePatch> fast_loads_patch(const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }
-
 // One row of the patch table: the patch class, when it is built, and how.
 // A null maker means that this build does not have the patch yet.
 struct PatchRow {
@@ -107,12 +88,24 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
-    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, original_game_balance_patch},
-    {"PatchBalanceOverrides", overrides_given, balance_overrides_patch},
-    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, armor_strength_patch},
-    {"PatchRandomStats", random_stats_on, random_stats_patch},
-    {"PatchInstantText", [](const Settings& s) { return s.instantText; }, instant_text_patch},
-    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, fast_loads_patch},
+    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
+     [](const Settings&, const Folder& f) {
+         return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());
+     }},
+    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); },
+     [](const Settings& s, const Folder& f) { return make_patch<PatchBalanceOverrides>(f, s.balanceOverrides); }},
+    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; },
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchArmorStrength>(f, armor_strength_divisor(s.armorStrength));
+     }},
+    {"PatchRandomStats", random_stats_on,
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchRandomStats>(f, s.randomStats, s.seed, s.statChanges, s.statTypes);
+     }},
+    {"PatchInstantText", [](const Settings& s) { return s.instantText; },
+     [](const Settings&, const Folder&) { return make_patch<PatchInstantText>(stored_dialogue_routine_digest()); }},
+    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
+     [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
