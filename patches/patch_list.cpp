@@ -4,6 +4,13 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/armor_strength.hpp"
+#include "patches/balance_overrides.hpp"
+#include "patches/fast_loads.hpp"
+#include "patches/instant_text.hpp"
+#include "patches/optional_game_data.hpp"
+#include "patches/original_game_balance.hpp"
+#include "patches/random_stats.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -42,9 +49,11 @@ struct PatchRow {
 //   PatchSetKingSnowDeathCount: s.kingSnowDeathCount.
 //   PatchSetCasinoWinCount: s.casinoWinCountForLastReward.
 //   PatchProgressiveItems: whether boots are progressive, !s.splitBootsEffects.
+//   PatchOriginalGameBalance: the stored image, stored_original_balance().
 //   PatchBalanceOverrides: a copy of s.balanceOverrides.
 //   PatchArmorStrength: armor_strength_divisor(s.armorStrength).
 //   PatchRandomStats: s.randomStats, s.seed, s.statChanges, s.statTypes.
+//   PatchInstantText: the stored digest, stored_dialogue_routine_digest().
 //   PatchDreamCutscenes: s.removeDreamCutscenes.
 //   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
 //   PatchDreamDungeon: s.splitBootsEffects and dream_keys_left_alone(s).
@@ -79,12 +88,24 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
-    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
-    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); }, nullptr},
-    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, nullptr},
-    {"PatchRandomStats", random_stats_on, nullptr},
-    {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
-    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
+    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
+     [](const Settings&, const Folder& f) {
+         return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());
+     }},
+    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); },
+     [](const Settings& s, const Folder& f) { return make_patch<PatchBalanceOverrides>(f, s.balanceOverrides); }},
+    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; },
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchArmorStrength>(f, armor_strength_divisor(s.armorStrength));
+     }},
+    {"PatchRandomStats", random_stats_on,
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchRandomStats>(f, s.randomStats, s.seed, s.statChanges, s.statTypes);
+     }},
+    {"PatchInstantText", [](const Settings& s) { return s.instantText; },
+     [](const Settings&, const Folder&) { return make_patch<PatchInstantText>(stored_dialogue_routine_digest()); }},
+    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
+     [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
