@@ -22,6 +22,10 @@ enum class HintTextKind : std::uint8_t {
     WRAPPED,
 };
 
+// Jess tells the hint in two maps.
+inline constexpr std::string_view JESS_LEAD_IN =
+    "\\CHello there, Kelmora! This morning, I heard something in town.\\AApparently, ";
+
 struct HintText {
     std::uint32_t map;
     std::uint32_t slot;
@@ -61,10 +65,8 @@ inline constexpr HintText HINT_TEXTS[] = {
     {432, 34, HintTextKind::WRAPPED, "",
      "\\FKelmora, it's about time I get rid of you. I just hope it won't get too dirty...", ""},
     {432, 36, HintTextKind::HINT, "nava_keep", NAVA_SPEECH, ".\\AI hope you make good use of it."},
-    {260, 0, HintTextKind::HINT, "jess", "\\CHello there, Kelmora! This morning, I heard something in town.\\AApparently, ",
-     ". Can you believe it?"},
-    {242, 0, HintTextKind::HINT, "jess", "\\CHello there, Kelmora! This morning, I heard something in town.\\AApparently, ",
-     ". Can you believe it?"},
+    {260, 0, HintTextKind::HINT, "jess", JESS_LEAD_IN, ". Can you believe it?"},
+    {242, 0, HintTextKind::HINT, "jess", JESS_LEAD_IN, ". Can you believe it?"},
     {61, 8, HintTextKind::PLAIN, "",
      "\\B\\HEngine Room to the right\\N\\HTo start the engine, do the following:\\N\\HLeft, left, right, left", ""},
 };

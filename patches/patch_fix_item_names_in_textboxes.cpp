@@ -41,24 +41,29 @@ std::string joined(const ItemNameChange& change, const PlacedNames& names) {
     return text;
 }
 
+// Makes the changes of one map: reads, changes and writes back its table.
+void change_map_texts(Changes first, Changes last, const PlacedNames& names, BinaryFile& data_archive) {
+    RoomTextTable table(first->map, data_archive);
+    for (Changes change = first; change != last; ++change) {
+        std::string& text = room_text(table, change->slot);
+        if (change->search.empty()) {
+            text = joined(*change, names);
+        } else {
+            replace_first(text, change->search, joined(*change, names));
+        }
+    }
+    table.write_back(data_archive);
+}
+
 }  // namespace
 
 void PatchFixItemNamesInTextboxes::patch_data_file(BinaryFile& data_archive, ItemTable&, World& world) {
     const auto step_of = [](const ItemNameChange& change) { return change.step; };
     const auto map_of = [](const ItemNameChange& change) { return change.map; };
-    for_each_run(std::begin(ITEM_NAME_CHANGES), std::end(ITEM_NAME_CHANGES), step_of, [&](Changes step, Changes step_end) {
-        const PlacedNames names = look_up_names(step, step_end, world);
-        for_each_run(step, step_end, map_of, [&](Changes first, Changes last) {
-            RoomTextTable table(first->map, data_archive);
-            for (Changes change = first; change != last; ++change) {
-                std::string& text = room_text(table, change->slot);
-                if (change->search.empty()) {
-                    text = joined(*change, names);
-                } else {
-                    replace_first(text, change->search, joined(*change, names));
-                }
-            }
-            table.write_back(data_archive);
+    for_each_run(std::begin(ITEM_NAME_CHANGES), std::end(ITEM_NAME_CHANGES), step_of, [&](Changes step, Changes end) {
+        const PlacedNames names = look_up_names(step, end, world);
+        for_each_run(step, end, map_of, [&](Changes first, Changes last) {
+            change_map_texts(first, last, names, data_archive);
         });
     });
 }

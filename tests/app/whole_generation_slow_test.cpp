@@ -114,12 +114,10 @@ TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
 
+    const std::vector<std::string> options{"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
+                                           "--outputrom=" + scratch.file("out/game.bin")};
     std::ostringstream out;
-    ASSERT_EQ(testing::run_fixture_generation({"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
-                                               "--outputrom=" + scratch.file("out/game.bin")},
-                                              game_files, out),
-              "")
-        << out.str();
+    ASSERT_EQ(testing::run_fixture_generation(options, game_files, out), "") << out.str();
     EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
     EXPECT_TRUE(fs::exists(scratch.file("out/game.json")));
     EXPECT_FALSE(fs::exists(game_files.workingFolder.root()));

@@ -62,9 +62,11 @@ TEST(ShopTexts, PurchaseLinesNameTheItemAndItsPriceAndTheFixedBytesAreWritten) {
     };
     const std::string choice = "\\0100\\Y";
     const std::vector<Line> lines{
-        {258, 1, wrapped("\\DIf you'd like to purchase Herbs, the cost will be 5 Gilder. Is that satisfactory? " + choice)},
+        {258, 1,
+         wrapped("\\DIf you'd like to purchase Herbs, the cost will be 5 Gilder. Is that satisfactory? " + choice)},
         {258, 2,
-         wrapped("\\DAh, yes! Key! The prime choice of adventurers such as yourself! It costs, 0 Gilder, ok? " + choice)},
+         wrapped("\\DAh, yes! Key! The prime choice of adventurers such as yourself! It costs, 0 Gilder, ok? " +
+                 choice)},
         {258, 3,
          wrapped("\\DStrength Tonic! For just 20 Gilder, it can be put to work to make all your dreams come true! "
                  "Want it? " + choice)},
@@ -76,7 +78,8 @@ TEST(ShopTexts, PurchaseLinesNameTheItemAndItsPriceAndTheFixedBytesAreWritten) {
         {398, 8, wrapped("\\CHerbs'll run ya 5 Gilder these days. Soun' like a deal?" + choice)},
         {398, 34, "\\CSword costs 200 Gilder 'round here." + choice},
         {398, 9, wrapped("\\CMagic Elixyr costs 0 Gilder. Ya still in the market for one?" + choice)},
-        {398, 17, wrapped("\\CThat there's a " + LONG_NAME + ". It's a steal of a deal, at only 150 Gilder. Deal?" + choice)},
+        {398, 17,
+         wrapped("\\CThat there's a " + LONG_NAME + ". It's a steal of a deal, at only 150 Gilder. Deal?" + choice)},
         {398, 18, wrapped("\\CI don't need that Life Vessel. 0 Gilder'n the thing's yurs. Want it?" + choice)},
         {398, 19, wrapped("\\CWonder Essence, hm? How 'bout 0 Gilder?" + choice)},
         {398, 35, "\\BReceived " + LONG_NAME + "."},
@@ -98,9 +101,9 @@ TEST(ShopTexts, PurchaseLinesNameTheItemAndItsPriceAndTheFixedBytesAreWritten) {
         {90963098, {2, 8, 0}},    {90963129, {2, 0x0A, 0}}, {90963143, {2, 9, 0}},    {90963152, {2, 4, 0}},
     };
     for (const Edit& edit : edits) {
-        EXPECT_EQ(archive.slice(edit.offset, edit.offset + static_cast<std::uint32_t>(edit.bytes.size())), edit.bytes)
-            << edit.offset;
-        archive.set_bytes(edit.offset, stock.slice(edit.offset, edit.offset + static_cast<std::uint32_t>(edit.bytes.size())));
+        const std::uint32_t end = edit.offset + static_cast<std::uint32_t>(edit.bytes.size());
+        EXPECT_EQ(archive.slice(edit.offset, end), edit.bytes) << edit.offset;
+        archive.set_bytes(edit.offset, stock.slice(edit.offset, end));
     }
     for (const std::uint32_t map : {258u, 398u}) {
         const RoomTextTable table(map, stock);

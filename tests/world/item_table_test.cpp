@@ -126,7 +126,8 @@ TEST(ItemTable, AValueTheTableLacksStopsWhatNeedsIt) {
     const ItemTable table(shipped_items_text());
     const Item& bow = table.items[5];
     EXPECT_EQ(bow.known_slot(), 2);
-    EXPECT_EQ(randomizer_error([&] { bow.known_gold_value(); }), "This build lacks the gold value of the item 'Hunter's Bow'");
+    EXPECT_EQ(randomizer_error([&] { bow.known_gold_value(); }),
+              "This build lacks the gold value of the item 'Hunter's Bow'");
     const Item& wand = table.items[7];
     EXPECT_EQ(wand.known_gold_value(), 2000);
     EXPECT_EQ(randomizer_error([&] { wand.known_slot(); }), "This build lacks the slot of the item 'Spirit Wand'");

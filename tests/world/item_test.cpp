@@ -62,7 +62,8 @@ TEST(Item, NullMarksAValueAsUnknown) {
     EXPECT_FALSE(item->slot.has_value());
     EXPECT_FALSE(item->tier.has_value());
     EXPECT_FALSE(item->goldValue.has_value());
-    EXPECT_EQ(item->to_json().dump(), R"({"name":"Item 0x1E","slot":null,"tier":null,"maxQuantity":1,"goldValue":null})");
+    EXPECT_EQ(item->to_json().dump(),
+              R"({"name":"Item 0x1E","slot":null,"tier":null,"maxQuantity":1,"goldValue":null})");
 
     const auto zero = Item::create(0, ordered_json::parse(R"({"goldValue": 0})"));
     EXPECT_EQ(zero->known_gold_value(), 0);
