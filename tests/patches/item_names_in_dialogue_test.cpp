@@ -114,6 +114,14 @@ TEST(ItemNamesInDialogue, EveryLineNamesThePlacedItem) {
         ASSERT_EQ(texts.size(), stock.at(line.map).texts.size()) << line.map;
         EXPECT_EQ(texts.at(line.slot), line.text) << line.map << " " << line.slot;
     }
+    // No other text changes: the texts that differ are the listed ones
+    // but the line of map 7 that stays.
+    std::size_t changed = 0;
+    for (const auto& [map, fixture] : stock) {
+        const std::vector<std::string> texts = map_texts(archive, map);
+        for (std::size_t slot = 0; slot < texts.size(); ++slot) changed += texts[slot] != fixture.texts[slot] ? 1 : 0;
+    }
+    EXPECT_EQ(changed, expected.size() - 1);
 }
 
 // With the stock items in place the lines say the item table's names; the
