@@ -10,6 +10,14 @@
 #include "patches/instant_text.hpp"
 #include "patches/optional_game_data.hpp"
 #include "patches/original_game_balance.hpp"
+#include "patches/patch_apply_hint_text.hpp"
+#include "patches/patch_apply_items_info.hpp"
+#include "patches/patch_apply_shops_text.hpp"
+#include "patches/patch_edit_credits.hpp"
+#include "patches/patch_edit_global_strings.hpp"
+#include "patches/patch_fix_item_names_in_textboxes.hpp"
+#include "patches/patch_remove_items_fanfare.hpp"
+#include "patches/patch_remove_videos.hpp"
 #include "patches/random_stats.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
@@ -74,15 +82,15 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchRemoveUselessCephas", always, nullptr},
     {"PatchRemoveCutscenes", always, nullptr},
     {"PatchSetKingSnowDeathCount", always, nullptr},
-    {"PatchRemoveItemsFanfare", always, nullptr},
-    {"PatchFixItemNamesInTextboxes", always, nullptr},
-    {"PatchApplyHintText", always, nullptr},
+    {"PatchRemoveItemsFanfare", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveItemsFanfare>(); }},
+    {"PatchFixItemNamesInTextboxes", always, [](const Settings&, const Folder&) { return make_patch<PatchFixItemNamesInTextboxes>(); }},
+    {"PatchApplyHintText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyHintText>(); }},
     {"PatchRemoveNavaInstances", always, nullptr},
-    {"PatchRemoveVideos", always, nullptr},
-    {"PatchEditCredits", always, nullptr},
-    {"PatchApplyShopsText", always, nullptr},
-    {"PatchApplyItemsInfo", always, nullptr},
-    {"PatchEditGlobalStrings", always, nullptr},
+    {"PatchRemoveVideos", always, [](const Settings&, const Folder& f) { return make_patch<PatchRemoveVideos>(f); }},
+    {"PatchEditCredits", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditCredits>(f); }},
+    {"PatchApplyShopsText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyShopsText>(); }},
+    {"PatchApplyItemsInfo", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemsInfo>(); }},
+    {"PatchEditGlobalStrings", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditGlobalStrings>(f); }},
     {"PatchAdaptBlueChest", always, nullptr},
     {"PatchSetCasinoWinCount", always, nullptr},
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
