@@ -4,6 +4,8 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/enemy_plan.hpp"
+#include "patches/patch_randomize_enemies.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -86,7 +88,7 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
     {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
-    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
+    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
     {"PatchRandomSpeed", random_speeds, nullptr},
     {"PatchStatColors", stat_colours, nullptr},
