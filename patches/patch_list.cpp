@@ -6,6 +6,7 @@
 #include "base/settings_codes.hpp"
 #include "patches/armor_strength.hpp"
 #include "patches/balance_overrides.hpp"
+#include "patches/enemy_plan.hpp"
 #include "patches/fast_loads.hpp"
 #include "patches/instant_text.hpp"
 #include "patches/optional_game_data.hpp"
@@ -16,6 +17,7 @@
 #include "patches/patch_edit_credits.hpp"
 #include "patches/patch_edit_global_strings.hpp"
 #include "patches/patch_fix_item_names_in_textboxes.hpp"
+#include "patches/patch_randomize_enemies.hpp"
 #include "patches/patch_remove_items_fanfare.hpp"
 #include "patches/patch_remove_videos.hpp"
 #include "patches/random_stats.hpp"
@@ -115,7 +117,7 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
      [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
-    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
+    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
     {"PatchRandomSpeed", random_speeds, nullptr},
     {"PatchStatColors", stat_colours, nullptr},

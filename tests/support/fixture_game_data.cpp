@@ -5,10 +5,12 @@
 #include "patches/instant_text.hpp"
 #include "patches/original_game_balance.hpp"
 #include "support/balance_fixture.hpp"
+#include "support/enemy_fixture_maps.hpp"
 
 namespace kelmora::testing {
 
-void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable) {
+void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable,
+                              const RandomizerSettings& settings) {
     for (PatchListEntry& entry : list) {
         if (entry.name == "PatchOriginalGameBalance") {
             entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, fixture_original_balance());
@@ -16,6 +18,7 @@ void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, cons
             entry.patch = std::make_unique<PatchInstantText>(dialogue_routine_digest(main_executable));
         }
     }
+    use_fixture_enemy_tables(list, settings);
 }
 
 }  // namespace kelmora::testing
