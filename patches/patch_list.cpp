@@ -4,6 +4,10 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/patch_apply_item_sources.hpp"
+#include "patches/patch_new_game.hpp"
+#include "patches/patch_progressive_items.hpp"
+#include "patches/patch_split_boots_effects.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -54,10 +58,10 @@ struct PatchRow {
 //   SLUS_987.65, DATA/ETC_USA.R, DATA/BALANCE.BIN, build.xml) also take the
 //   folder.
 constexpr PatchRow PATCH_ROWS[] = {
-    {"PatchNewGame", always, nullptr},
+    {"PatchNewGame", always, [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }},
     {"PatchFixMapInconsistencies", always, nullptr},
     {"PatchFixWrongMapTransitions", always, nullptr},
-    {"PatchApplyItemSources", always, nullptr},
+    {"PatchApplyItemSources", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemSources>(); }},
     {"PatchNeutralizeMapVariantChanges", always, nullptr},
     {"PatchNeutralizeFlags", always, nullptr},
     {"PatchChangeFlagChecks", always, nullptr},
@@ -77,8 +81,8 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchAdaptBlueChest", always, nullptr},
     {"PatchSetCasinoWinCount", always, nullptr},
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
-    {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
-    {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
+    {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, [](const Settings&, const Folder&) { return make_patch<PatchSplitBootsEffects>(); }},
+    {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, [](const Settings& s, const Folder&) { return make_patch<PatchProgressiveItems>(!s.splitBootsEffects); }},
     {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
     {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); }, nullptr},
     {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, nullptr},
