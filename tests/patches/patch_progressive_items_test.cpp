@@ -61,10 +61,11 @@ struct ProgressiveItemsGame {
         }
         // Boots: Short, Long, Merman, Charm, the upgrade.
         for (std::uint32_t id = 25; id <= 29; ++id) set_item(id, 9, id == 29 ? 64 : static_cast<std::int16_t>(id - 25));
-        // Wind magic: its upgrade, then two items past id 29.
+        // Wind magic: its upgrade, then items past id 29, the last searched.
         set_item(24, 19, 64);
         set_item(49, 19, 0);
         set_item(50, 19, 1);
+        set_item(60, 19, 2);
         machine.write_word(0x8012E234, 0xCAFEF00D);
         machine.stand_in(0x8004F810, [this](MipsMachine& m) {
             const auto slot = static_cast<std::int16_t>(m.reg[4]);
@@ -115,6 +116,7 @@ TEST(ProgressiveItemsRoutine, GivesTheNextTierOfTheSlot) {
         // Items past id 29 are found.
         {false, 24, std::nullopt, 49, true},
         {false, 24, 49, 50, true},
+        {false, 24, 50, 60, true},
         // The boots upgrade is processed in both variants.
         {true, 29, 26, 27, true},
         {false, 29, 26, 27, true},
