@@ -5,7 +5,8 @@
 namespace kelmora::testing {
 
 // The patch driver over the patches that this build has: the list for the
-// settings without the rows that still stand as UnbuiltPatch, run as
+// settings without the rows that still stand as UnbuiltPatch, with the
+// fixture values of the game data this build lacks, run as
 // apply_game_patches runs it. Once every patch is built it is the driver
 // itself; until then it lets a generation with the built patches run to
 // its image.
