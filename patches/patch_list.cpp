@@ -23,7 +23,10 @@
 #include "patches/patch_randomize_enemies.hpp"
 #include "patches/patch_remove_items_fanfare.hpp"
 #include "patches/patch_remove_videos.hpp"
+#include "patches/patch_random_speed.hpp"
 #include "patches/patch_split_boots_effects.hpp"
+#include "patches/patch_stat_colors.hpp"
+#include "patches/random_stat_table.hpp"
 #include "patches/random_stats.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
@@ -123,8 +126,15 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
-    {"PatchRandomSpeed", random_speeds, nullptr},
-    {"PatchStatColors", stat_colours, nullptr},
+    {"PatchRandomSpeed", random_speeds,
+     [](const Settings& s, const Folder&) {
+         return make_patch<PatchRandomSpeed>(make_random_stat_table(s.randomStats, s.seed, s.statChanges));
+     }},
+    {"PatchStatColors", stat_colours,
+     [](const Settings& s, const Folder&) {
+         return make_patch<PatchStatColors>(make_random_stat_table(s.randomStats, s.seed, s.statChanges),
+                                            s.statColors == STAT_COLORS_RANDOM, s.seed);
+     }},
 };
 
 }  // namespace

@@ -7,17 +7,22 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/settings_codes.hpp"
 #include "base/standard_errors.hpp"
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
 #include "patches/enemy_plan.hpp"
 #include "patches/enemy_spawns.hpp"
+#include "patches/patch_random_speed.hpp"
 #include "patches/patch_randomize_enemies.hpp"
+#include "patches/patch_stat_colors.hpp"
+#include "patches/random_stat_table.hpp"
 #include "patches/map_object_section.hpp"
 #include "patches/map_texture_pages.hpp"
 #include "support/enemy_map_fixture.hpp"
 #include "support/map_archive_fixture.hpp"
 #include "tables/enemy_import_rows.hpp"
+#include "tables/entity_speed_table.hpp"
 
 namespace kelmora::testing {
 
@@ -77,6 +82,26 @@ FixtureTables build_fixture_tables() {
 const FixtureTables& fixture_tables() {
     static const FixtureTables tables = build_fixture_tables();
     return tables;
+}
+
+// The stock speed and duration values of the fixture speed table, written
+// into the sprite definition of a type's own slot where they lie between the
+// definition's leading offsets and its first quad.
+void place_speed_fields(ByteArray& definition, std::uint16_t type, std::uint16_t slot,
+                        const std::vector<std::uint32_t>& quads) {
+    const EntitySpeedTable& speeds = fixture_entity_speeds();
+    const auto spec = speeds.find(type);
+    if (slot != (type & 0xFF) || spec == speeds.end()) return;
+    const std::uint32_t first_quad = quads.empty() ? static_cast<std::uint32_t>(definition.size()) : quads.front();
+    const auto fits = [&](std::uint32_t offset, std::uint32_t size) {
+        return offset >= 4 * SPRITE_DEFINITION_POINTERS && offset + size <= first_quad;
+    };
+    for (const SpeedFieldSpec& field : spec->second.speed_fields) {
+        if (fits(field.offset, 2)) definition.set_word(field.offset, field.stock);
+    }
+    for (const DurationFieldSpec& field : *spec->second.duration_fields) {
+        if (fits(field.offset, 1)) definition.set_byte(field.offset, field.stock);
+    }
 }
 
 std::uint8_t lowest_page(std::uint8_t pages) { return pages == 0 ? 0 : static_cast<std::uint8_t>(std::countr_zero(pages)); }
@@ -158,6 +183,7 @@ ByteArray object_section(std::uint16_t map, const MapEnemyInfo& info) {
             ByteArray block = sprite_definition(record.block_offset, record.block_size, *record.quad_offsets,
                                                 lowest_page(set.page_mask), palette_of_type.at(type),
                                                 static_cast<std::uint8_t>(record.sprite_slot));
+            place_speed_fields(block, type, record.sprite_slot, *record.quad_offsets);
             meet_crc32(block, CHECK_WORD_IN_BLOCK, *record.stock_check);
             parts.spriteTable[record.sprite_slot] = record.block_offset;
             definitions.emplace(record.block_offset, std::move(block));
@@ -175,8 +201,11 @@ ByteArray object_section(std::uint16_t map, const MapEnemyInfo& info) {
         for (const EnemyImportShapeRow* shape : shapes_of(type)) {
             end = (end + 3) / 4 * 4;
             parts.spriteTable[shape->sprite_slot] = end;
-            definitions.emplace(end, sprite_definition(end, shape->block_size, fixture_quads(*shape), lowest_page(pages),
-                                                       palette_of_type.at(type), static_cast<std::uint8_t>(shape->sprite_slot)));
+            const std::vector<std::uint32_t> quads = fixture_quads(*shape);
+            ByteArray definition = sprite_definition(end, shape->block_size, quads, lowest_page(pages),
+                                                     palette_of_type.at(type), static_cast<std::uint8_t>(shape->sprite_slot));
+            place_speed_fields(definition, type, shape->sprite_slot, quads);
+            definitions.emplace(end, std::move(definition));
             end += shape->block_size;
         }
     }
@@ -191,6 +220,33 @@ ByteArray object_section(std::uint16_t map, const MapEnemyInfo& info) {
 EnemyTables fixture_enemy_tables() {
     const FixtureTables& tables = fixture_tables();
     return {tables.map_infos, tables.import_sets, native_enemy_types()};
+}
+
+EntitySpeedTable fixture_entity_speed_table() {
+    EntitySpeedTable speeds = entity_speed_table();
+    for (auto& [type, spec] : speeds) {
+        if (!spec.duration_fields) spec.duration_fields.emplace();
+    }
+    return speeds;
+}
+
+const EntitySpeedTable& fixture_entity_speeds() {
+    static const EntitySpeedTable speeds = fixture_entity_speed_table();
+    return speeds;
+}
+
+EnemyPaletteTable fixture_enemy_palette_table() {
+    EnemyPaletteTable palettes = enemy_palette_table();
+    for (auto& [type, spec] : palettes) {
+        if (spec.quadOffsets) continue;
+        for (const EnemyImportShapeRow* shape : shapes_of(type)) {
+            if (shape->sprite_slot != (type & 0xFF)) continue;
+            std::vector<std::uint16_t> quads;
+            for (const std::uint32_t quad : fixture_quads(*shape)) quads.push_back(static_cast<std::uint16_t>(quad));
+            spec = {shape->block_size, std::move(quads)};
+        }
+    }
+    return palettes;
 }
 
 void add_enemy_maps(FixtureMaps& maps) {
@@ -213,6 +269,19 @@ BinaryFile enemy_maps_archive() {
 
 void use_fixture_enemy_tables(PatchList& list, const RandomizerSettings& settings) {
     for (PatchListEntry& entry : list) {
+        if (entry.name == "PatchRandomSpeed") {
+            entry.patch = std::make_unique<PatchRandomSpeed>(
+                make_random_stat_table(settings.randomStats, settings.seed, settings.statChanges),
+                fixture_entity_speed_table());
+            continue;
+        }
+        if (entry.name == "PatchStatColors") {
+            entry.patch = std::make_unique<PatchStatColors>(
+                make_random_stat_table(settings.randomStats, settings.seed, settings.statChanges),
+                settings.statColors == STAT_COLORS_RANDOM, settings.seed,
+                StatColourTables{fixture_enemy_palette_table(), enemy_hue_table()});
+            continue;
+        }
         if (dynamic_cast<PatchRandomizeEnemies*>(entry.patch.get()) == nullptr) continue;
         entry.patch = std::make_unique<PatchRandomizeEnemies>(
             randomize_enemies(settings.seed, settings.enemyRandomization), fixture_enemy_tables());

@@ -4,7 +4,9 @@
 #include "gamefiles/binary_file.hpp"
 #include "patches/patch_list.hpp"
 #include "support/game_file_fixture.hpp"
+#include "tables/enemy_palette_table.hpp"
 #include "tables/enemy_tables.hpp"
+#include "tables/entity_speed_table.hpp"
 
 namespace kelmora::testing {
 
@@ -26,14 +28,26 @@ namespace kelmora::testing {
 // block) and quad offsets for the block shapes whose lists are not known.
 EnemyTables fixture_enemy_tables();
 
+// The speed table with fixture duration lists (none) for the types whose
+// lists the program lacks; the fixture maps hold its stock speeds in each
+// type's own sprite definition wherever they lie before the first quad.
+EntitySpeedTable fixture_entity_speed_table();
+const EntitySpeedTable& fixture_entity_speeds();
+
+// The palette table with fixture quad offsets, those of the fixture maps'
+// definitions, for the types with a block shape of their own slot whose
+// offsets the program lacks.
+EnemyPaletteTable fixture_enemy_palette_table();
+
 // Lays out the 87 enemy maps.
 void add_enemy_maps(FixtureMaps& maps);
 
 // A data archive that holds only the enemy maps, the others empty.
 BinaryFile enemy_maps_archive();
 
-// Gives the list's enemy patch, when it has one, the fixture tables in place
-// of the program's, which lack the check words.
+// Gives the list's enemy, speed and stat colour patches, when it has them,
+// the fixture tables in place of the program's, which lack the check words,
+// most duration lists and most quad offsets.
 void use_fixture_enemy_tables(PatchList& list, const RandomizerSettings& settings);
 
 }  // namespace kelmora::testing
