@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/json_number.hpp"
 #include "base/leading_integer.hpp"
 #include "world/json_records.hpp"
 
@@ -12,13 +13,13 @@ void Item::load_json(const nlohmann::ordered_json& json) {
         if (key == "name") {
             name = value.get<std::string>();
         } else if (key == "slot") {
-            slot = value.get<uint16_t>();
+            slot = json_number<uint16_t>(value);
         } else if (key == "tier") {
-            tier = value.get<uint16_t>();
+            tier = json_number<uint16_t>(value);
         } else if (key == "goldValue") {
-            goldValue = value.get<uint16_t>();
+            goldValue = json_number<uint16_t>(value);
         } else if (key == "maxQuantity") {
-            maxQuantity = value.get<uint8_t>();
+            maxQuantity = json_number<uint8_t>(value);
         } else if (key == "precious") {
             precious = value.get<bool>();
         } else {
