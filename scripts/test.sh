@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: an optimised build with assertions on,
 # and a build with AddressSanitizer and UndefinedBehaviorSanitizer (tests
-# labelled slow run only in the first).
+# labelled slow run only in the first); then runs every fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -19,3 +19,5 @@ bash "$root/scripts/configure.sh" "$sanitized" -DCMAKE_BUILD_TYPE=Debug \
   -DKELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build "$sanitized" -j "$jobs"
 (cd "$sanitized" && ctest --output-on-failure -j "$jobs" -LE slow)
+
+bash "$root/scripts/fuzz.sh"

@@ -5,12 +5,12 @@
 //   3    read the register at 0x1F801C00 + (a & 0x3FF)
 //   4    transfer the word a | b << 16 into sound RAM
 //   5    read a word back from sound RAM
-//   6    render 1 + (a & 0x7FF) frames
+//   6    render 1 + (a & 0x3FF) frames
 //   7    start the voices of the mask a | b << 16
 //   8    write b to the register at the full address a << 16 | b
 //   9    push (a & 0x3F) CD-audio frames of the value a | b << 16
 // Other command bytes count modulo 10. At most MAX_FRAMES frames are
-// rendered in all, and once more at the end.
+// rendered in all, and RENDER_AT_END at the end.
 
 #include "core/spu.hpp"
 #include "sound/chip_reset.hpp"
@@ -23,8 +23,9 @@
 
 namespace {
 
-constexpr uint32_t MAX_FRAMES = 16384;
-constexpr uint32_t CHUNK_FRAMES = 2048;
+constexpr uint32_t MAX_FRAMES = 4096;
+constexpr uint32_t CHUNK_FRAMES = 1024;
+constexpr uint32_t RENDER_AT_END = 256;
 
 std::array<int16_t, 2 * CHUNK_FRAMES> audio;
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 3: sound::spu_read(sound::SPU_REG_BASE + (a & 0x3FF)); break;
         case 4: sound::spu_dma_write(word); break;
         case 5: sound::spu_dma_read(); break;
-        case 6: budget = render(1 + (a & 0x7FFu), budget); break;
+        case 6: budget = render(1 + (a & 0x3FFu), budget); break;
         case 7: sound::key_on(word); break;
         case 8: sound::spu_write(static_cast<uint32_t>(a) << 16 | b, b); break;
         case 9: {
@@ -64,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         }
     }
-    render(CHUNK_FRAMES, CHUNK_FRAMES);
+    render(RENDER_AT_END, RENDER_AT_END);
     return 0;
 }

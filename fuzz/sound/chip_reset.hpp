@@ -4,7 +4,8 @@
 // spu_init also clears the 32 MiB event ring, which would cost most of an
 // input's time; the ring feeds nothing back into the chip, so after the
 // first reset the state is restored from a snapshot taken just after it,
-// with sound RAM and the CD-audio ring cleared.
+// with sound RAM cleared, and the CD-audio ring too once anything was
+// pushed into it (clearing its 1.4 MB is the next largest cost).
 
 #include "core/spu.hpp"
 #include "core/spu_inspect.hpp"
@@ -24,7 +25,9 @@ inline void reset_chip() {
     }();
     sound::spu_snapshot_read(fresh.data(), static_cast<uint32_t>(fresh.size()));
     std::memset(sound::spu_get_ram(), 0, sound::spu_get_ram_bytes());
-    sound::spu_cd_audio_reset();
+    sound::SpuDebugInfo info;
+    sound::spu_debug_info(&info);
+    if (info.cd_push_frames != 0) sound::spu_cd_audio_reset();
 }
 
 }  // namespace fuzz

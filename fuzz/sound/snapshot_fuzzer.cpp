@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int RENDER_FRAMES = 1024;
+constexpr int RENDER_FRAMES = 512;
 constexpr uint32_t EVENTS_READ = 64;
 
 using Snapshot = std::array<uint8_t, sizeof(sound::SpuSnapshot)>;

@@ -1,5 +1,5 @@
 // wavebake over an events file: the input's first byte sets the number of
-// frames to render (64 per unit), the rest is the events file, replayed over
+// frames to render (16 per unit), the rest is the events file, replayed over
 // a small sound-RAM image of looping and ending sample blocks; the audio goes
 // to the null device.
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t FRAMES_PER_UNIT = 64;
+constexpr uint32_t FRAMES_PER_UNIT = 16;
 constexpr uint64_t MEMORY_LIMIT = 64 << 20;
 
 // Sixteen 16-byte sample blocks at address 0: silence, a loop back to 0
