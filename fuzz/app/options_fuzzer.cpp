@@ -4,7 +4,6 @@
 // arguments separated by zero bytes, then a byte 0x01 and what the console
 // answers to the prompts.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "base/randomizer_settings.hpp"
 #include "support/clear_errors.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/zero_separated.hpp"
 #include "world/hash_sentence.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
@@ -48,12 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view options = input.substr(0, split);
     std::istringstream console(std::string(split == std::string_view::npos ? "" : input.substr(split + 1)));
 
-    std::vector<std::string> words{"kelmora_randomizer"};
-    for (std::size_t start = 0; start <= options.size();) {
-        const std::size_t end = std::min(options.find('\0', start), options.size());
-        words.emplace_back(options.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> words = fuzz::zero_separated(options);
+    words.insert(words.begin(), "kelmora_randomizer");
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
     const kelmora::ArgumentMap arguments(static_cast<int>(argv.size()), argv.data());

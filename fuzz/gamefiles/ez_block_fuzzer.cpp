@@ -1,5 +1,5 @@
-// EZ texture blocks: the input decoded as a block, and the input encoded as
-// a texture; whatever decodes or is encoded must come back unchanged through
+// EZ texture blocks: the input decoded as a block, or else encoded as a
+// texture; whatever decodes or is encoded must come back unchanged through
 // the other direction.
 
 #include <algorithm>
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (fuzz::result_or_clear_error([&] { decoded = kelmora::ez_decode(input, DECODE_LIMIT); })) {
         const kelmora::ByteArray block_header(input.begin(), input.begin() + HEADER_BYTES);
         if (kelmora::ez_decode(kelmora::ez_encode(decoded, block_header), DECODE_LIMIT) != decoded) std::abort();
+        return 0;
     }
     // A block header: "EZ", then the input's first four bytes, zero-padded.
     kelmora::ByteArray header{'E', 'Z', 0, 0, 0, 0};

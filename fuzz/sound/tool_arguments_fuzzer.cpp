@@ -3,9 +3,9 @@
 // request and volume setting, and as the decimal numbers both tools read.
 
 #include "tools/decimal_numbers.hpp"
+#include "support/zero_separated.hpp"
 #include "tunerun/tunerun_arguments.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,13 +13,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> arguments;
-    for (std::size_t start = 0; start <= input.size();) {
-        const std::size_t end = std::min(input.find('\0', start), input.size());
-        arguments.emplace_back(input.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> arguments =
+        fuzz::zero_separated(std::string_view(reinterpret_cast<const char*>(data), size));
     sound::read_tunerun_arguments(arguments);
     for (const std::string& argument : arguments) {
         sound::read_play_request(argument);
