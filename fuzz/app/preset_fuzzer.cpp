@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         settings.validate();
     });
     if (!valid) return 0;
-    // A record that passed its checks is written without an error.
-    settings.to_json(items, world).dump();
+    // A record that passed its checks has a permalink. Its settings JSON
+    // names items and sources, which a permalink may give as ids outside
+    // the world: those fail with the clear error of an id out of range.
     settings.to_permalink();
+    fuzz::result_or_clear_error([&] { settings.to_json(items, world).dump(); });
     return 0;
 }
