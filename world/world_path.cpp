@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "base/randomizer_exception.hpp"
 #include "world/item_table.hpp"
 #include "world/json_records.hpp"
 
@@ -44,6 +46,12 @@ std::unique_ptr<WorldPath> WorldPath::from_json(const nlohmann::ordered_json& js
             for (const auto& id : value) path->requiredNodes.push_back(node_at(nodes, id.get<std::string>()));
         } else {
             throw_unknown_key(key, "WorldPath");
+        }
+    }
+    // Everything that walks or draws the graph follows both ends.
+    for (const auto& [end, key] : {std::pair{path->from, "fromId"}, std::pair{path->to, "toId"}}) {
+        if (end == nullptr) {
+            throw RandomizerException("Path " + std::to_string(row) + " in WorldPath JSON: " + key + " is missing");
         }
     }
     return path;

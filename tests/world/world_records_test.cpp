@@ -158,7 +158,7 @@ std::string path_table_with_quantity(const std::string& quantity) {
            quantity + "}]}]";
 }
 
-TEST(WorldTables, NumbersOutsideTheirFieldNameTableRowAndKey) {
+TEST(WorldTables, RowErrorsNameTableRowAndKey) {
     const std::string nodes = R"({"a": {}, "b": {}})";
     const std::string coordinate = " must be an integer from -2147483648 to 2147483647";
     const std::string quantity = "Path 1 in WorldPath JSON: quantity of 'Gilded Falcon' must be an integer from 0 to 255";
@@ -179,6 +179,9 @@ TEST(WorldTables, NumbersOutsideTheirFieldNameTableRowAndKey) {
         {nodes, path_table_with_quantity("256"), quantity},
         {nodes, path_table_with_quantity("-1"), quantity},
         {R"({"a": {"graphPos": [0, "1"]}, "b": {}})", "[]", "type must be number, but is string"},
+        {nodes, R"([{"fromId": "a", "toId": "b"}, {"fromId": "a", "twoWay": true}])",
+         "Path 1 in WorldPath JSON: toId is missing"},
+        {nodes, R"([{"toId": "b", "requiredItems": ["Bomb"]}])", "Path 0 in WorldPath JSON: fromId is missing"},
         {nodes, path_table_with_quantity("null"), "type must be number, but is null"},
     };
     for (const Case& c : cases) EXPECT_TRUE(contains(two_node_world_failure(c.nodes, c.paths), c.message)) << c.message;
