@@ -3,7 +3,10 @@
 #include <ostream>
 
 #include "app/argument_map.hpp"
+#include "app/disc_image.hpp"
+#include "app/game_files_environment.hpp"
 #include "app/output_paths.hpp"
+#include "app/patched_files.hpp"
 #include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
 #include "app/settings_environment.hpp"
@@ -23,16 +26,16 @@ namespace {
 
 constexpr const char* LOGIC_GRAPH_PATH = "./logic.dot";
 
-// The game files: patched in place, left alone with "only-logic", or a new
-// disc image. Patching game files is not part of this build: both roads
-// that would touch them stop here.
-void produce_game_output(const ArgumentMap& arguments) {
+// The game files: the files named by options patched into the patched-files
+// folder, nothing with "only-logic", or else a new disc image.
+void produce_game_output(const ArgumentMap& arguments, const std::string& image_path, ItemTable& items, World& world,
+                         const RandomizerSettings& settings, const GameFilesEnvironment& game_files,
+                         std::ostream& out) {
     if (arguments.has("datas") || arguments.has("exe")) {
-        throw RandomizerException("Patching the data archive and the executable is not available in this build");
+        patch_named_files(arguments, items, world, settings, game_files, out);
+    } else if (!arguments.has("only-logic")) {
+        patch_disc_image(arguments.get("input", "./input.bin"), image_path, items, world, settings, game_files, out);
     }
-    if (arguments.has("only-logic")) return;
-    throw RandomizerException(
-        "Building a disc image is not available in this build; run with --only-logic for the log alone");
 }
 
 }  // namespace
@@ -48,7 +51,8 @@ void write_log_file(const nlohmann::ordered_json& log, const std::string& path) 
     }
 }
 
-void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& environment) {
+void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& environment,
+                   const GameFilesEnvironment& game_files) {
     std::ostream& out = environment.out;
     ItemTable items;
     World world(items);
@@ -66,7 +70,7 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     const std::string hash_sentence = make_hash_sentence(settings);
     resolve_output_paths(image_path, log_path, hash_sentence);
 
-    produce_game_output(arguments);
+    produce_game_output(arguments, image_path, items, world, settings, game_files, out);
 
     write_log_file(log, log_path);
     out << (settings.allowSpoilerLog ? "Spoiler log written into " : "Generation log written into ")

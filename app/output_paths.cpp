@@ -35,11 +35,14 @@ void resolve_output_paths(std::string& image_path, std::string& log_path, const 
     if (image_path.empty()) image_path = "./";
     if (log_path.empty()) {
         log_path = image_path;
-        const std::string::size_type start = extension_start(log_path);
-        if (start != std::string::npos) log_path.replace(start, std::string::npos, ".json");
+        if (extension_start(log_path) != std::string::npos) log_path = with_extension(log_path, ".json");
     }
     image_path = file_or_inside_folder(image_path, ".bin", hash_sentence);
     log_path = file_or_inside_folder(log_path, ".json", hash_sentence);
+}
+
+std::string with_extension(const std::string& path, const std::string& extension) {
+    return path.substr(0, extension_start(path)) + extension;
 }
 
 }  // namespace kelmora

@@ -11,4 +11,9 @@ namespace kelmora {
 // named after the hash sentence.
 void resolve_output_paths(std::string& image_path, std::string& log_path, const std::string& hash_sentence);
 
+// The path with the extension of its file name (from the last full stop of
+// the name) replaced by `extension`, or with `extension` added when it has
+// none.
+std::string with_extension(const std::string& path, const std::string& extension);
+
 }  // namespace kelmora

@@ -273,10 +273,20 @@ void ItemRandomizer::chain_shop_replacements() {
     }
 }
 
+WorldSolver ItemRandomizer::check_solver() const {
+    return WorldSolver(world_, solver_.graph(), WorldSolver::StepLog::Dropped);
+}
+
 bool ItemRandomizer::goal_reachable(std::vector<const Item*>* minimal_inventory) const {
-    WorldSolver check(world_);
-    if (!check.solve(world_.node("inoa"), world_.node("end"), world_.startingInventory)) return false;
-    if (minimal_inventory != nullptr) *minimal_inventory = check.minimal_inventory();
+    WorldSolver check = check_solver();
+    const WorldNode* start = world_.node("inoa");
+    const WorldNode* goal = world_.node("end");
+    if (!check.reaches(start, goal, world_.startingInventory)) return false;
+    if (minimal_inventory != nullptr) {
+        // The minimal inventory tests the inventory of a whole exploration.
+        check.solve(start, goal, world_.startingInventory);
+        *minimal_inventory = check.minimal_inventory();
+    }
     return true;
 }
 
@@ -307,14 +317,14 @@ void ItemRandomizer::apply_dream_priority() {
             if (is_dream_source(source) == too_many) take_from.push_back(source);
         }
         std::vector<ItemSource*> give_to;
-        for (const auto& source : world_.itemSources) {
-            if (is_dream_source(source.get()) == too_many || source->item == nullptr ||
-                source->item == nothing() || !source->progressionAllowed || is_key_item_source(source.get())) {
+        for (std::size_t index = 0; index < world_.itemSources.size(); ++index) {  // index: the source id
+            ItemSource* source = world_.itemSources[index].get();
+            if (is_dream_source(source) == too_many || source->item == nullptr || source->item == nothing() ||
+                !source->progressionAllowed || is_key_item_source(source)) {
                 continue;
             }
-            const uint64_t index = world_.item_source_index(source.get());
             if (index <= UINT16_MAX && settings_.fixedItemSources.contains(static_cast<uint16_t>(index))) continue;
-            give_to.push_back(source.get());
+            give_to.push_back(source);
         }
         shuffle_drawing(take_from, generator_);
         shuffle_drawing(give_to, generator_);

@@ -25,7 +25,9 @@ class WorldRegion;
 // "end" stays reachable from "inoa", then gives the hint sources their
 // texts. One placer per generation: randomize once, then generate_hints
 // once. Every draw of both comes from one generator seeded with the seed.
-// Warnings go to the given stream.
+// The shape of the world's graph is taken when the placer is made: the
+// world's nodes and paths must not change after that. Warnings go to the
+// given stream.
 class ItemRandomizer {
 public:
     ItemRandomizer(World& world, const ItemTable& items, const RandomizerSettings& settings, std::ostream& out);
@@ -84,6 +86,8 @@ private:
     std::vector<const WorldPath*> candidate_paths(nlohmann::ordered_json& step_log);
     void open_blocked_path();
     void fill_source(ItemSource* source);
+    // A fresh solver over the placer's graph that keeps no log, for checks.
+    WorldSolver check_solver() const;
     // A fresh solver from "inoa" to "end" with the starting inventory;
     // returns whether it got there and, when it did, its minimal inventory.
     bool goal_reachable(std::vector<const Item*>* minimal_inventory = nullptr) const;

@@ -66,9 +66,9 @@ void ItemRandomizer::prepare_hint_lists() {
 
 bool ItemRandomizer::give_region_hint(HintSource& hint) {
     for (auto region = hintRegions_.begin(); region != hintRegions_.end(); ++region) {
-        WorldSolver solver(world_);
+        WorldSolver solver = check_solver();
         solver.set_excluded_nodes((*region)->nodes);
-        if (!solver.solve(world_.node("inoa"), hint.node, world_.startingInventory)) continue;
+        if (!solver.reaches(world_.node("inoa"), hint.node, world_.startingInventory)) continue;
 
         const WorldRegion& hinted = **region;
         hintRegions_.erase(region);
@@ -80,9 +80,9 @@ bool ItemRandomizer::give_region_hint(HintSource& hint) {
 }
 
 bool ItemRandomizer::region_is_barren(const WorldRegion& region) const {
-    WorldSolver solver(world_);
+    WorldSolver solver = check_solver();
     solver.set_excluded_nodes(region.nodes);
-    return solver.solve(world_.node("inoa"), world_.node("end"), world_.startingInventory);
+    return solver.reaches(world_.node("inoa"), world_.node("end"), world_.startingInventory);
 }
 
 bool ItemRandomizer::give_item_hint(HintSource& hint) {
@@ -102,9 +102,9 @@ bool ItemRandomizer::give_item_hint(HintSource& hint) {
             });
             if (holders.empty() || all_inside) continue;
         }
-        WorldSolver solver(world_);
+        WorldSolver solver = check_solver();
         solver.forbid_item(item);
-        if (!solver.solve(world_.node("inoa"), hint.node, world_.startingInventory)) continue;
+        if (!solver.reaches(world_.node("inoa"), hint.node, world_.startingInventory)) continue;
 
         hintableItems_.erase(id);
         hint.text = item->name + " can be found " + item_location_text(item);

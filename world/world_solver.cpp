@@ -14,33 +14,50 @@ namespace kelmora {
 
 namespace {
 
-template <typename T>
-bool contains(const auto& list, const T& value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 std::string path_line(const WorldPath* path) { return path->from->id + " --> " + path->to->id; }
 
 }  // namespace
 
-WorldSolver::WorldSolver(const World& world) : world_(world) {}
+WorldSolver::WorldSolver(const World& world)
+    : WorldSolver(world, std::make_shared<const WorldGraph>(world), StepLog::Kept) {}
+
+WorldSolver::WorldSolver(const World& world, std::shared_ptr<const WorldGraph> graph, StepLog step_log)
+    : world_(world), graph_(std::move(graph)), keepLog_(step_log == StepLog::Kept) {}
 
 void WorldSolver::set_excluded_nodes(const std::vector<WorldNode*>& nodes) {
     excludedNodes_.assign(nodes.begin(), nodes.end());
+    restartCollection_ = true;
 }
 
-void WorldSolver::forbid_item(const Item* item) { withheldItems_[item] = -1; }
+void WorldSolver::forbid_item(const Item* item) {
+    withheldItems_[item->id] = -1;
+    restartCollection_ = true;
+}
 
 void WorldSolver::setup(const WorldNode* start, const WorldNode* goal,
                         const std::vector<const Item*>& starting_inventory) {
     start_ = start;
     goal_ = goal;
-    nodeQueue_.assign(1, start);
+    goalIndex_ = graph_->index_of(goal);
     startingInventory_ = starting_inventory;
+    nodeStates_.assign(graph_->node_count(), NodeState::Unseen);
+    nodeQueue_.clear();
+    nodeQueueFront_ = 0;
+    goalQueued_ = false;
+    // A start outside the world has no paths to explore from.
+    const uint32_t start_index = graph_->index_of(start);
+    if (start_index != WorldGraph::NO_NODE) {
+        nodeQueue_.push_back(start_index);
+        nodeStates_[start_index] = NodeState::Queued;
+        goalQueued_ = start_index == goalIndex_;
+    }
     exploredNodes_.clear();
     blockedPaths_.clear();
+    blockedPathIndices_.clear();
     reachableSources_.clear();
     inventory_.clear();
+    inventoryCounts_.fill(0);
+    restartCollection_ = true;
     step_ = 0;
     log_.clear();  // an object loses its members, null stays null
 }
@@ -53,21 +70,34 @@ bool WorldSolver::solve(const WorldNode* start, const WorldNode* goal,
     return goal_reached();
 }
 
+bool WorldSolver::reaches(const WorldNode* start, const WorldNode* goal,
+                          const std::vector<const Item*>& starting_inventory) {
+    setup(start, goal, starting_inventory);
+    step_ = 1;
+    stopAtGoal_ = true;
+    explore_until_stuck();
+    stopAtGoal_ = false;
+    return goalQueued_ || goal_reached();
+}
+
 bool WorldSolver::run_step() {
     const std::size_t explored_before = exploredNodes_.size();
     const std::size_t blocked_before = blockedPaths_.size();
     ++step_;
+    // The items of the sources may have changed since the last step.
+    restartCollection_ = true;
     explore_until_stuck();
     return exploredNodes_.size() > explored_before || blockedPaths_.size() < blocked_before;
 }
 
-bool WorldSolver::goal_reached() const { return is_explored(goal_); }
+bool WorldSolver::goal_reached() const { return is_explored(goalIndex_); }
 
 void WorldSolver::explore_until_stuck() {
     do {
         explore();
-        refresh_inventory();
-    } while (retry_blocked_paths());
+        if (stopAtGoal_ && goalQueued_) return;
+        update_inventory();
+    } while (retry_blocked_paths() && !(stopAtGoal_ && goalQueued_));
 }
 
 nlohmann::ordered_json& WorldSolver::exploration_log() {
@@ -77,92 +107,153 @@ nlohmann::ordered_json& WorldSolver::exploration_log() {
 }
 
 void WorldSolver::explore() {
-    nlohmann::ordered_json& lines = exploration_log();
-    while (!nodeQueue_.empty()) {
-        const WorldNode* node = nodeQueue_.front();
-        nodeQueue_.pop_front();
-        if (is_explored(node)) throw RandomizerException("Exploring the same node '" + node->id + "' twice");
-        exploredNodes_.push_back(node);
-        lines.push_back("Explored " + node->id);
+    explorationLines_ = keepLog_ ? &exploration_log() : nullptr;
+    while (nodeQueueFront_ < nodeQueue_.size()) {
+        if (stopAtGoal_ && goalQueued_) return;
+        const uint32_t node = nodeQueue_[nodeQueueFront_++];
+        const WorldNode* world_node = graph_->node(node);
+        if (is_explored(node)) {
+            throw RandomizerException("Exploring the same node '" + world_node->id + "' twice");
+        }
+        nodeStates_[node] = NodeState::Explored;
+        exploredNodes_.push_back(world_node);
+        if (explorationLines_ != nullptr) explorationLines_->push_back("Explored " + world_node->id);
 
-        for (const WorldPath* path : world_.paths_touching(node)) {
-            if (can_cross(path)) {
+        for (const uint32_t index : graph_->paths_touching(node)) {
+            const WorldGraph::Path& path = graph_->path(index);
+            if (crossable(path)) {
                 unlock(path);
                 continue;
             }
-            const WorldNode* other_end = path->twoWay && path->to == node ? path->from : path->to;
+            const uint32_t other_end = path.twoWay && path.to == node ? path.from : path.to;
             if (is_explored_or_queued(other_end)) continue;
-            lines.push_back("Found blocked path to " + path->to->id);
-            blockedPaths_.push_back(path);
+            if (explorationLines_ != nullptr) {
+                explorationLines_->push_back("Found blocked path to " + path.path->to->id);
+            }
+            blockedPaths_.push_back(path.path);
+            blockedPathIndices_.push_back(index);
         }
-        reachableSources_.insert(reachableSources_.end(), node->itemSources.begin(), node->itemSources.end());
+        reachableSources_.insert(reachableSources_.end(), world_node->itemSources.begin(),
+                                 world_node->itemSources.end());
     }
 }
 
-void WorldSolver::unlock(const WorldPath* path) {
-    if (!is_explored_or_queued(path->to)) {
-        queue_node(path->to);
-    } else if (path->twoWay && !is_explored_or_queued(path->from)) {
-        queue_node(path->from);
+bool WorldSolver::crossable(const WorldGraph::Path& path) const {
+    for (const WorldGraph::ItemNeed& need : graph_->item_needs(path)) {
+        if (inventoryCounts_[need.itemId] < need.count) return false;
+    }
+    for (const uint32_t node : graph_->required_nodes(path)) {
+        if (!is_explored(node)) return false;
+    }
+    return true;
+}
+
+void WorldSolver::unlock(const WorldGraph::Path& path) {
+    if (!is_explored_or_queued(path.to)) {
+        queue_node(path.to);
+    } else if (path.twoWay && !is_explored_or_queued(path.from)) {
+        queue_node(path.from);
     }
 }
 
-void WorldSolver::queue_node(const WorldNode* node) {
+void WorldSolver::queue_node(uint32_t node) {
     nodeQueue_.push_back(node);
-    exploration_log().push_back("Added " + node->id + " to accessible nodes");
+    nodeStates_[node] = NodeState::Queued;
+    if (node == goalIndex_) goalQueued_ = true;
+    if (explorationLines_ != nullptr) {
+        explorationLines_->push_back("Added " + graph_->node(node)->id + " to accessible nodes");
+    }
 }
 
 bool WorldSolver::retry_blocked_paths() {
+    // One pass that keeps the paths still blocked in their order: an unlock
+    // only queues nodes, which no crossing test looks at.
     bool unlocked_any = false;
-    for (std::size_t position = 0; position < blockedPaths_.size();) {
-        const WorldPath* path = blockedPaths_[position];
-        if (!can_cross(path)) {
-            ++position;
+    std::size_t kept = 0;
+    for (std::size_t position = 0; position < blockedPathIndices_.size(); ++position) {
+        const uint32_t index = blockedPathIndices_[position];
+        const WorldGraph::Path& path = graph_->path(index);
+        if (!crossable(path)) {
+            blockedPathIndices_[kept] = index;
+            blockedPaths_[kept] = path.path;
+            ++kept;
             continue;
         }
         unlock(path);
-        blockedPaths_.erase(blockedPaths_.begin() + static_cast<std::ptrdiff_t>(position));
-        exploration_log().push_back("Unlocked path " + path_line(path));
+        if (explorationLines_ != nullptr) explorationLines_->push_back("Unlocked path " + path_line(path.path));
         unlocked_any = true;
     }
+    blockedPathIndices_.resize(kept);
+    blockedPaths_.resize(kept);
     return unlocked_any;
 }
 
-bool WorldSolver::is_explored(const WorldNode* node) const { return contains(exploredNodes_, node); }
+bool WorldSolver::is_explored(uint32_t node) const {
+    return node < nodeStates_.size() && nodeStates_[node] == NodeState::Explored;
+}
 
-bool WorldSolver::is_explored_or_queued(const WorldNode* node) const {
-    return is_explored(node) || contains(nodeQueue_, node);
+bool WorldSolver::is_explored_or_queued(uint32_t node) const {
+    // A node outside the world is never queued.
+    return node >= nodeStates_.size() || nodeStates_[node] != NodeState::Unseen;
 }
 
 void WorldSolver::refresh_inventory() {
-    inventory_ = startingInventory_;
-    std::map<const Item*, int16_t, ItemIdOrder> withheld = withheldItems_;
-    uint32_t money = solver_starting_gold;
-    std::vector<const ItemSource*> shops_to_buy;
+    restartCollection_ = true;
+    update_inventory();
+}
 
-    for (const ItemSource* source : reachableSources_) {
-        if (source->item == nullptr || contains(excludedNodes_, source->node)) continue;
-        const auto held_back = withheld.find(source->item);
-        if (held_back != withheld.end() && held_back->second != 0) {
-            --held_back->second;  // -1 never reaches 0
+void WorldSolver::update_inventory() {
+    if (restartCollection_) {
+        inventory_ = startingInventory_;
+        inventoryCounts_.fill(0);
+        for (const Item* item : inventory_) ++inventoryCounts_[item->id];
+        withheldLeft_ = withheldItems_;
+        collectedMoney_ = solver_starting_gold;
+        shopsToBuy_.clear();
+        collectedSources_ = 0;
+        restartCollection_ = false;
+    } else {
+        // The shops are bought again below, with the money found since.
+        while (inventory_.size() > collectedInventorySize_) {
+            --inventoryCounts_[inventory_.back()->id];
+            inventory_.pop_back();
+        }
+    }
+
+    for (; collectedSources_ < reachableSources_.size(); ++collectedSources_) {
+        const ItemSource* source = reachableSources_[collectedSources_];
+        if (source->item == nullptr) continue;
+        if (!excludedNodes_.empty() &&
+            std::find(excludedNodes_.begin(), excludedNodes_.end(), source->node) != excludedNodes_.end()) {
+            continue;
+        }
+        int16_t& held_back = withheldLeft_[source->item->id];
+        if (held_back != 0) {
+            --held_back;  // -1 never reaches 0
             continue;
         }
         if (money_drops_off == 1 && !source->priceAddresses.empty()) {
-            shops_to_buy.push_back(source);
+            // Cheapest first; shops of one price in the order met.
+            const auto place = std::upper_bound(shopsToBuy_.begin(), shopsToBuy_.end(), source,
+                                                [](const ItemSource* a, const ItemSource* b) {
+                                                    return a->item->goldValue < b->item->goldValue;
+                                                });
+            shopsToBuy_.insert(place, source);
             continue;
         }
         inventory_.push_back(source->item);
-        money += static_cast<uint32_t>(source->item->gilder_value());
+        ++inventoryCounts_[source->item->id];
+        collectedMoney_ += static_cast<uint32_t>(source->item->gilder_value());
     }
+    collectedInventorySize_ = inventory_.size();
 
+    uint32_t money = collectedMoney_;
     if (money_drops_off != 0) {
-        std::stable_sort(shops_to_buy.begin(), shops_to_buy.end(), [](const ItemSource* a, const ItemSource* b) {
-            return a->item->goldValue < b->item->goldValue;
-        });
-        for (const ItemSource* shop : shops_to_buy) {
+        for (const ItemSource* shop : shopsToBuy_) {
             const Item* item = shop->item;
             if (money < item->goldValue) break;
             inventory_.push_back(item);
+            ++inventoryCounts_[item->id];
             money = money + static_cast<uint32_t>(item->gilder_value()) - item->goldValue;
         }
     }
@@ -170,17 +261,13 @@ void WorldSolver::refresh_inventory() {
 }
 
 std::vector<const Item*> WorldSolver::missing_items(const WorldPath* path) const {
-    // Each required unit takes one copy of the inventory; the units left
-    // without a copy are missing.
-    std::map<const Item*, std::size_t, ItemIdOrder> taken;
+    // The n-th unit of an item takes the n-th copy of the inventory; the
+    // units left without a copy are missing.
     std::vector<const Item*> missing;
-    for (const Item* item : path->requiredItems) {
-        std::size_t& used = taken[item];
-        if (used < static_cast<std::size_t>(std::count(inventory_.begin(), inventory_.end(), item))) {
-            ++used;
-        } else {
-            missing.push_back(item);
-        }
+    const std::vector<const Item*>& required = path->requiredItems;
+    for (auto unit = required.begin(); unit != required.end(); ++unit) {
+        const auto same_before = static_cast<uint32_t>(std::count(required.begin(), unit, *unit));
+        if (same_before >= inventoryCounts_[(*unit)->id]) missing.push_back(*unit);
     }
     return missing;
 }
@@ -188,7 +275,7 @@ std::vector<const Item*> WorldSolver::missing_items(const WorldPath* path) const
 std::vector<const WorldNode*> WorldSolver::missing_nodes(const WorldPath* path) const {
     std::vector<const WorldNode*> missing;
     for (const WorldNode* node : path->requiredNodes) {
-        if (!is_explored(node)) missing.push_back(node);
+        if (!is_explored(graph_->index_of(node))) missing.push_back(node);
     }
     return missing;
 }
@@ -202,15 +289,31 @@ std::vector<const Item*> WorldSolver::minimal_inventory(const std::filesystem::p
         write_json_file(log_, crash_dump);
         throw RandomizerException("Tried to find minimal inventory on an incomplete WorldSolver");
     }
+    // Each copy is tested by withholding it together with the copies found
+    // not needed before it. Without money drops an item that no path needs
+    // changes nothing the exploration looks at: its test ends as the last
+    // test that reached the goal, or as a first test that withholds nothing.
     std::vector<const Item*> needed;
-    std::map<const Item*, int16_t, ItemIdOrder> withheld;
+    ItemCounts withheld{};
+    WorldSolver check(world_, graph_, StepLog::Dropped);
+    int kept_reaches = -1;  // whether the goal is reached with the copies withheld; -1 not known yet
     for (const Item* item : inventory_) {
-        std::map<const Item*, int16_t, ItemIdOrder> trial = withheld;
-        ++trial[item];
-        WorldSolver check(world_);
-        check.withheldItems_ = trial;
-        if (check.solve(start_, goal_, startingInventory_)) {
-            withheld = std::move(trial);  // this copy is not needed and stays withheld
+        ItemCounts trial = withheld;
+        ++trial[item->id];
+        bool reached = false;
+        if (money_drops_off == 0 && !graph_->item_opens_paths(item->id)) {
+            if (kept_reaches < 0) {
+                check.withheldItems_ = withheld;
+                kept_reaches = check.reaches(start_, goal_, startingInventory_) ? 1 : 0;
+            }
+            reached = kept_reaches == 1;
+        } else {
+            check.withheldItems_ = trial;
+            reached = check.reaches(start_, goal_, startingInventory_);
+        }
+        if (reached) {
+            withheld = trial;  // this copy is not needed and stays withheld
+            kept_reaches = 1;
         } else {
             needed.push_back(item);
         }

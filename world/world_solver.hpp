@@ -1,13 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "world/item.hpp"
+#include "world/world_graph.hpp"
 #include "world/world_path.hpp"
 
 namespace kelmora {
@@ -24,7 +25,14 @@ class WorldNode;
 // cheapest first, with the money found.
 class WorldSolver {
 public:
+    // Whether the solver writes its step log. Checks whose log nobody reads
+    // drop it.
+    enum class StepLog { Kept, Dropped };
+
+    // A solver over the world's graph as it is now, keeping its log.
     explicit WorldSolver(const World& world);
+    // A solver over a graph already taken from the world.
+    WorldSolver(const World& world, std::shared_ptr<const WorldGraph> graph, StepLog step_log);
 
     // The sources of these nodes are never collected; the nodes can still be
     // explored and crossed.
@@ -40,6 +48,10 @@ public:
     // Sets up, explores as far as possible as step 1, and tells whether the
     // goal was reached.
     bool solve(const WorldNode* start, const WorldNode* goal, const std::vector<const Item*>& starting_inventory);
+
+    // The answer of solve, found by exploring only until the goal is
+    // queued: the explored nodes, sources, inventory and log stay partial.
+    bool reaches(const WorldNode* start, const WorldNode* goal, const std::vector<const Item*>& starting_inventory);
 
     // One more step of exploration; true when it explored a node or
     // unlocked a blocked path.
@@ -64,6 +76,7 @@ public:
 
     bool goal_reached() const;
 
+    const std::shared_ptr<const WorldGraph>& graph() const { return graph_; }
     const WorldNode* start() const { return start_; }
     const WorldNode* goal() const { return goal_; }
     const std::vector<const Item*>& starting_inventory() const { return startingInventory_; }
@@ -75,36 +88,66 @@ public:
     uint32_t money() const { return money_; }
 
     // The step log: "steps", one member per step keyed by its number, each
-    // starting with "exploration"; the placer adds its own keys.
+    // starting with "exploration"; the placer adds its own keys. Stays null
+    // when the log is dropped.
     nlohmann::ordered_json& log() { return log_; }
     const nlohmann::ordered_json& log() const { return log_; }
 
 private:
+    // Per item id: a count of copies.
+    using ItemCounts = std::array<int16_t, 256>;
+    enum class NodeState : uint8_t { Unseen, Queued, Explored };
+
     void explore_until_stuck();
     void explore();
     bool retry_blocked_paths();
-    void unlock(const WorldPath* path);
-    bool is_explored(const WorldNode* node) const;
-    bool is_explored_or_queued(const WorldNode* node) const;
-    void queue_node(const WorldNode* node);
+    bool crossable(const WorldGraph::Path& path) const;
+    void unlock(const WorldGraph::Path& path);
+    bool is_explored(uint32_t node) const;
+    bool is_explored_or_queued(uint32_t node) const;
+    void queue_node(uint32_t node);
     nlohmann::ordered_json& exploration_log();
+    // Brings the inventory up to date with the reachable sources: from the
+    // start when restartCollection_ is set, else only the sources added
+    // since the last time, with the shops bought again.
+    void update_inventory();
 
     const World& world_;
+    std::shared_ptr<const WorldGraph> graph_;
+    bool keepLog_ = true;
     const WorldNode* start_ = nullptr;
     const WorldNode* goal_ = nullptr;
+    uint32_t goalIndex_ = WorldGraph::NO_NODE;
     std::vector<const Item*> startingInventory_;
     // Copies of an item met in the reachable sources that are not collected;
     // -1: none ever is.
-    std::map<const Item*, int16_t, ItemIdOrder> withheldItems_;
+    ItemCounts withheldItems_{};
     std::vector<const WorldNode*> excludedNodes_;
     std::vector<const Item*> inventory_;
+    std::array<uint32_t, 256> inventoryCounts_{};  // of inventory_, per item id
     std::vector<const WorldNode*> exploredNodes_;
-    std::deque<const WorldNode*> nodeQueue_;
+    std::vector<NodeState> nodeStates_;  // per node of the graph
+    std::vector<uint32_t> nodeQueue_;    // taken from nodeQueueFront_ on
+    std::size_t nodeQueueFront_ = 0;
     std::vector<const WorldPath*> blockedPaths_;
+    std::vector<uint32_t> blockedPathIndices_;  // the same paths, numbered as in the graph
     std::vector<ItemSource*> reachableSources_;
     uint32_t step_ = 0;
     uint32_t money_ = 0;
     nlohmann::ordered_json log_;
+    nlohmann::ordered_json* explorationLines_ = nullptr;  // of the current step; null when the log is dropped
+
+    // How far the inventory has collected the reachable sources.
+    bool restartCollection_ = true;
+    std::size_t collectedSources_ = 0;
+    ItemCounts withheldLeft_{};
+    uint32_t collectedMoney_ = 0;
+    std::size_t collectedInventorySize_ = 0;          // before the bought shop items
+    std::vector<const ItemSource*> shopsToBuy_;       // by price, then as met
+
+    // With stopAtGoal_, the exploration ends as soon as the goal is queued.
+    bool stopAtGoal_ = false;
+    bool goalQueued_ = false;
 };
 
 }  // namespace kelmora

@@ -1,6 +1,8 @@
 #include "support/fixture_generation.hpp"
 
 #include "app/argument_map.hpp"
+#include "app/generate_seed.hpp"
+#include "app/settings_environment.hpp"
 #include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
 #include "support/world_checks.hpp"
@@ -32,6 +34,16 @@ nlohmann::ordered_json FixtureRun::randomize(const std::vector<std::string>& opt
     for (const std::string& option : options) argv.push_back(option.c_str());
     const ArgumentMap arguments(static_cast<int>(argv.size()), argv.data());
     return randomize_world(reader.world, reader.items, reader.settings, arguments, out);
+}
+
+std::string run_fixture_generation(const std::vector<std::string>& options, const GameFilesEnvironment& game_files,
+                                   std::ostream& out, const std::filesystem::path& folder) {
+    std::vector<const char*> argv{"kelmora_randomizer"};
+    for (const std::string& option : options) argv.push_back(option.c_str());
+    const ArgumentMap arguments(static_cast<int>(argv.size()), argv.data());
+    std::istringstream in;
+    const SettingsEnvironment environment{in, out, [] { return uint64_t{12345}; }, folder};
+    return message_of([&] { generate_seed(arguments, environment, game_files); });
 }
 
 std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {

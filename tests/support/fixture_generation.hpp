@@ -8,6 +8,10 @@
 
 #include "support/settings_reader.hpp"
 
+namespace kelmora {
+struct GameFilesEnvironment;
+}
+
 namespace kelmora::testing {
 
 // Reads the settings over the fixture world from its preset
@@ -31,6 +35,15 @@ struct FixtureRun {
     explicit FixtureRun(const std::vector<std::string>& switches, uint32_t seed = 12345);
     nlohmann::ordered_json randomize(const std::vector<std::string>& options = {});
 };
+
+// A whole generation (generate_seed) over the fixture world with the
+// options, the seed 12345 from the clock, the presets of `folder`/presets
+// (by default the fixture world's) and the game files edited with
+// `game_files`; what it prints goes to `out`. Gives the message of the
+// exception it throws, or "".
+std::string run_fixture_generation(const std::vector<std::string>& options, const GameFilesEnvironment& game_files,
+                                   std::ostream& out,
+                                   const std::filesystem::path& folder = KELMORA_TEST_DATA_DIR "/world/fixtures");
 
 // The member names of a JSON object, in order.
 std::vector<std::string> keys_of(const nlohmann::ordered_json& object);

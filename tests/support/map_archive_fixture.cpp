@@ -1,6 +1,7 @@
 #include "support/map_archive_fixture.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
@@ -42,9 +43,13 @@ ByteArray make_room_texts(const std::vector<std::string>& texts, std::uint32_t b
     return block;
 }
 
-BinaryFile make_archive(const std::vector<ByteArray>& maps) {
+BinaryFile make_archive(const std::vector<ByteArray>& maps, ByteArray front) {
     if (maps.size() > MapTable::MAP_COUNT) throw std::invalid_argument("the archive holds 483 maps");
-    ByteArray bytes(2048, 0);
+    if (front.size() < MapTable::END) throw std::invalid_argument("the front holds the map table");
+    ByteArray bytes = std::move(front);
+    std::size_t total = bytes.size();
+    for (const ByteArray& map : maps) total += map.size();
+    bytes.reserve(total);
     MapTable table;
     for (std::uint32_t n = 0; n < MapTable::MAP_COUNT; ++n) {
         table.entries[n] = static_cast<std::uint32_t>(bytes.size());

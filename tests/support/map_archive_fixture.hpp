@@ -20,10 +20,10 @@ ByteArray make_map_with(const ByteArray& texture, const ByteArray& room_texts);
 // bytes up to `block_size` (when it is larger).
 ByteArray make_room_texts(const std::vector<std::string>& texts, std::uint32_t block_size);
 
-// A data archive: a 2048-byte front holding the map table, then the given
-// maps one after another. Maps past the list are empty; the sentinel is the
-// file size.
-BinaryFile make_archive(const std::vector<ByteArray>& maps);
+// A data archive: a front holding the map table (by default 2048 zero
+// bytes), then the given maps one after another. Maps past the list are
+// empty; the sentinel is the file size.
+BinaryFile make_archive(const std::vector<ByteArray>& maps, ByteArray front = ByteArray(2048, 0));
 
 // Bytes of `count` values counting up from `first`, wrapping at 256.
 ByteArray counting_bytes(std::uint32_t count, std::uint8_t first);

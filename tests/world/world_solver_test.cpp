@@ -161,6 +161,63 @@ TEST(WorldSolver, RunStepReportsProgressAndLogsEachStep) {
     EXPECT_EQ(solver.step(), 0u);
 }
 
+TEST(WorldSolver, RunStepCollectsItemsPlacedSinceTheLastStep) {
+    SmallWorld small({"a", "b"}, R"([{"fromId": "a", "toId": "b", "requiredItems": ["Key"]}])",
+                     R"([{"name": "A: Chest", "nodeId": "a", "vanillaItem": "Key"}])");
+    small.world.itemSources[0]->set_item(nullptr);
+    WorldSolver solver(small.world);
+    solver.setup(small.node("a"), small.node("b"), {});
+    EXPECT_TRUE(solver.run_step());
+    EXPECT_FALSE(solver.goal_reached());
+
+    // No refresh in between: the step itself sees the new item.
+    small.world.itemSources[0]->set_item(small.item("Key"));
+    EXPECT_TRUE(solver.run_step());
+    EXPECT_TRUE(solver.goal_reached());
+    EXPECT_EQ(names_of(solver.inventory()), Names{"Key"});
+}
+
+TEST(WorldSolver, ReachesGivesTheAnswerOfSolveWithoutExploringPastTheGoal) {
+    SmallWorld small({"a", "b", "c", "d"}, R"([
+        {"fromId": "a", "toId": "b"},
+        {"fromId": "b", "toId": "c", "requiredItems": ["Key"]},
+        {"fromId": "a", "toId": "d"}
+    ])",
+                     R"([{"name": "D: Chest", "nodeId": "d", "vanillaItem": "Key"}])");
+    struct Case {
+        const char* goal;
+        bool reached;
+    };
+    for (const Case& c : {Case{"a", true}, Case{"b", true}, Case{"c", true}}) {
+        WorldSolver solver(small.world);
+        EXPECT_EQ(solver.solve(small.node("a"), small.node(c.goal), {}), c.reached) << c.goal;
+        EXPECT_EQ(solver.reaches(small.node("a"), small.node(c.goal), {}), c.reached) << c.goal;
+    }
+    WorldSolver solver(small.world);
+    ASSERT_TRUE(solver.reaches(small.node("a"), small.node("b"), {}));
+    EXPECT_EQ(ids_of(solver.explored_nodes()), Names{"a"});  // b was queued, d never explored
+
+    small.world.itemSources[0]->set_item(nullptr);
+    EXPECT_FALSE(solver.reaches(small.node("a"), small.node("c"), {}));
+    EXPECT_FALSE(solver.reaches(small.node("a"), nullptr, {}));
+}
+
+TEST(WorldSolver, DroppedLogStaysNullAndTheExplorationIsTheSame) {
+    SmallWorld small({"a", "b", "c"}, R"([
+        {"fromId": "a", "toId": "b", "twoWay": true},
+        {"fromId": "b", "toId": "c", "requiredItems": ["Bomb"]}
+    ])",
+                     R"([{"name": "B: Chest", "nodeId": "b", "vanillaItem": "Bomb"}])");
+    WorldSolver kept(small.world);
+    WorldSolver dropped(small.world, kept.graph(), WorldSolver::StepLog::Dropped);
+    ASSERT_TRUE(kept.solve(small.node("a"), small.node("c"), {}));
+    ASSERT_TRUE(dropped.solve(small.node("a"), small.node("c"), {}));
+    EXPECT_TRUE(dropped.log().is_null());
+    EXPECT_EQ(kept.log()["steps"]["1"]["exploration"].size(), 7u);
+    EXPECT_EQ(ids_of(dropped.explored_nodes()), ids_of(kept.explored_nodes()));
+    EXPECT_EQ(names_of(dropped.inventory()), names_of(kept.inventory()));
+}
+
 TEST(WorldSolver, ForbiddenItemIsNeverCollectedButStartingCopiesCount) {
     SmallWorld small({"a", "b"}, R"([{"fromId": "a", "toId": "b", "requiredItems": ["Key"]}])",
                      R"([{"name": "A: Chest", "nodeId": "a", "vanillaItem": "Key"}])");
@@ -262,6 +319,40 @@ TEST(WorldSolver, WithDropsOffShopsAreBoughtCheapestFirstWhileMoneyLasts) {
     // order their nodes were explored (7), and the Tonic for 20 is too dear.
     EXPECT_EQ(names_of(solver.inventory()), (Names{"10 Gilder", "5 Gilder", "Herbs", "Bomb"}));
     EXPECT_EQ(solver.money(), 7u);
+}
+
+TEST(WorldSolver, ShopsAreBoughtAgainWithTheMoneyFoundLater) {
+    MoneyValuesGuard money(1, 0);
+    SmallWorld small({"a", "b", "c"}, R"([
+        {"fromId": "a", "toId": "b", "requiredItems": ["Herbs"]},
+        {"fromId": "b", "toId": "c", "requiredItems": ["Strength Tonic"]}
+    ])",
+                     R"([
+        {"name": "Shop: Tonic", "nodeId": "a", "vanillaItem": "Strength Tonic", "priceAddress": ["10", "12"]},
+        {"name": "A: Chest", "nodeId": "a", "vanillaItem": "Herbs"},
+        {"name": "B: Purse", "nodeId": "b", "vanillaItem": "30 Gilder"},
+        {"name": "Shop: Herbs", "nodeId": "c", "vanillaItem": "Herbs", "priceAddress": ["20", "22"]}
+    ])");
+    WorldSolver solver(small.world);
+    // The Tonic (20) is bought once b's purse is found; in c the Herbs (5)
+    // come first by price and both are bought from 30.
+    ASSERT_TRUE(solver.solve(small.node("a"), small.node("c"), {}));
+    EXPECT_EQ(names_of(solver.inventory()), (Names{"Herbs", "30 Gilder", "Herbs", "Strength Tonic"}));
+    EXPECT_EQ(solver.money(), 5u);
+}
+
+TEST(WorldSolver, WithDropsOffTheGildersThatPayForANeededShopAreInTheMinimalInventory) {
+    MoneyValuesGuard money(1, 0);
+    SmallWorld small({"a", "b"}, R"([{"fromId": "a", "toId": "b", "requiredItems": ["Strength Tonic"]}])", R"([
+        {"name": "A: Coin 1", "nodeId": "a", "vanillaItem": "10 Gilder"},
+        {"name": "A: Herbs", "nodeId": "a", "vanillaItem": "Herbs"},
+        {"name": "A: Coin 2", "nodeId": "a", "vanillaItem": "10 Gilder"},
+        {"name": "Shop: Tonic", "nodeId": "a", "vanillaItem": "Strength Tonic", "priceAddress": ["10", "12"]}
+    ])");
+    WorldSolver solver(small.world);
+    ASSERT_TRUE(solver.solve(small.node("a"), small.node("b"), {}));
+    EXPECT_EQ(names_of(solver.inventory()), (Names{"10 Gilder", "Herbs", "10 Gilder", "Strength Tonic"}));
+    EXPECT_EQ(names_of(solver.minimal_inventory()), (Names{"10 Gilder", "10 Gilder", "Strength Tonic"}));
 }
 
 TEST(WorldSolver, WithheldShopIsNeitherBoughtNorCollected) {

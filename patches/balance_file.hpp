@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "patches/working_folder.hpp"
+
+namespace kelmora {
+
+// The copy of DATA/BALANCE.BIN as it was extracted, kept beside it.
+inline constexpr std::string_view UNTOUCHED_BALANCE_FILE = "DATA/BALANCE.BIN.untouched";
+
+// Makes DATA/BALANCE.BIN of the working folder the file as it was
+// extracted, so that the balance patches of a generation never edit the
+// edits of an earlier generation or run: the first time it keeps a copy of
+// the file beside it, later it copies that copy back over the file. Nothing
+// happens when neither file exists (the balance patches then fail to load
+// the file). File-system failures throw std::filesystem::filesystem_error.
+void restore_untouched_balance_file(const WorkingFolder& folder);
+
+}  // namespace kelmora

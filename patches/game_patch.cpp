@@ -1,0 +1,13 @@
+#include "patches/game_patch.hpp"
+
+namespace kelmora {
+
+GamePatch::~GamePatch() = default;
+
+void GamePatch::prepare(ItemTable&) {}
+
+void GamePatch::patch_data_file(BinaryFile&, ItemTable&, World&) {}
+
+void GamePatch::patch_executable(PsxExeFile&, ItemTable&, World&) {}
+
+}  // namespace kelmora

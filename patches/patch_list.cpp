@@ -1,0 +1,125 @@
+#include "patches/patch_list.hpp"
+
+#include <utility>
+
+#include "base/randomizer_settings.hpp"
+#include "base/settings_codes.hpp"
+#include "patches/unbuilt_patch.hpp"
+#include "world/dream_tables.hpp"
+
+namespace kelmora {
+
+namespace {
+
+using Settings = RandomizerSettings;
+using Folder = WorkingFolder;
+using PatchMaker = std::unique_ptr<GamePatch> (*)(const Settings&, const Folder&);
+
+template <typename Patch, typename... Arguments>
+std::unique_ptr<GamePatch> make_patch(Arguments&&... arguments) {
+    return std::make_unique<Patch>(std::forward<Arguments>(arguments)...);
+}
+
+constexpr bool always(const Settings&) { return true; }
+constexpr bool nightmare_mode(const Settings& s) { return s.dreamDungeonMode; }
+constexpr bool random_stats_on(const Settings& s) { return s.randomStats != RANDOM_STATS_OFF; }
+constexpr bool random_speeds(const Settings& s) { return random_stats_on(s) && (s.statTypes & STAT_TYPE_SPD) != 0; }
+constexpr bool stat_colours(const Settings& s) { return random_stats_on(s) && s.statColors != STAT_COLORS_NO_CHANGE; }
+
+// One row of the patch table: the patch class, when it is built, and how.
+// A null maker means that this build does not have the patch yet.
+struct PatchRow {
+    std::string_view name;
+    bool (*builtWhen)(const Settings&);
+    PatchMaker make;
+};
+
+// The patch table. To add a patch, include its header above and replace the
+// null maker of its row with one, for example
+//     [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }
+// Constructor arguments, by class:
+//   PatchNewGame: the settings (kept by reference; they outlive the list).
+//   PatchSetKingSnowDeathCount: s.kingSnowDeathCount.
+//   PatchSetCasinoWinCount: s.casinoWinCountForLastReward.
+//   PatchProgressiveItems: whether boots are progressive, !s.splitBootsEffects.
+//   PatchBalanceOverrides: a copy of s.balanceOverrides.
+//   PatchArmorStrength: armor_strength_divisor(s.armorStrength).
+//   PatchRandomStats: s.randomStats, s.seed, s.statChanges, s.statTypes.
+//   PatchDreamCutscenes: s.removeDreamCutscenes.
+//   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
+//   PatchDreamDungeon: s.splitBootsEffects and dream_keys_left_alone(s).
+//   PatchRandomSpeed: make_random_stat_table(s.randomStats, s.seed, s.statChanges).
+//   PatchStatColors: a table made the same way, s.statColors == STAT_COLORS_RANDOM, s.seed.
+//   Patches that edit files of the working folder (END.EXE, CLOSING.EXE,
+//   SLUS_987.65, DATA/ETC_USA.R, DATA/BALANCE.BIN, build.xml) also take the
+//   folder.
+constexpr PatchRow PATCH_ROWS[] = {
+    {"PatchNewGame", always, nullptr},
+    {"PatchFixMapInconsistencies", always, nullptr},
+    {"PatchFixWrongMapTransitions", always, nullptr},
+    {"PatchApplyItemSources", always, nullptr},
+    {"PatchNeutralizeMapVariantChanges", always, nullptr},
+    {"PatchNeutralizeFlags", always, nullptr},
+    {"PatchChangeFlagChecks", always, nullptr},
+    {"PatchAllowUsingConsumablesWhileFull", always, nullptr},
+    {"PatchRemoveUselessCephas", always, nullptr},
+    {"PatchRemoveCutscenes", always, nullptr},
+    {"PatchSetKingSnowDeathCount", always, nullptr},
+    {"PatchRemoveItemsFanfare", always, nullptr},
+    {"PatchFixItemNamesInTextboxes", always, nullptr},
+    {"PatchApplyHintText", always, nullptr},
+    {"PatchRemoveNavaInstances", always, nullptr},
+    {"PatchRemoveVideos", always, nullptr},
+    {"PatchEditCredits", always, nullptr},
+    {"PatchApplyShopsText", always, nullptr},
+    {"PatchApplyItemsInfo", always, nullptr},
+    {"PatchEditGlobalStrings", always, nullptr},
+    {"PatchAdaptBlueChest", always, nullptr},
+    {"PatchSetCasinoWinCount", always, nullptr},
+    {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
+    {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
+    {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
+    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
+    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); }, nullptr},
+    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, nullptr},
+    {"PatchRandomStats", random_stats_on, nullptr},
+    {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
+    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
+    {"PatchDreamCutscenes", nightmare_mode, nullptr},
+    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
+    {"PatchDreamDungeon", nightmare_mode, nullptr},
+    {"PatchRandomSpeed", random_speeds, nullptr},
+    {"PatchStatColors", stat_colours, nullptr},
+};
+
+}  // namespace
+
+PatchList::~PatchList() {
+    for (PatchListEntry& entry : *this) entry.patch.reset();
+}
+
+PatchList build_patch_list(const RandomizerSettings& settings, const WorkingFolder& folder) {
+    PatchList list;
+    for (const PatchRow& row : PATCH_ROWS) {
+        if (!row.builtWhen(settings)) continue;
+        list.push_back({row.name, row.make ? row.make(settings, folder) : std::make_unique<UnbuiltPatch>(row.name)});
+    }
+    return list;
+}
+
+bool balance_overrides_given(const nlohmann::ordered_json& overrides) {
+    if (overrides.is_null()) return false;
+    return overrides.is_primitive() || !overrides.empty();
+}
+
+uint8_t armor_strength_divisor(uint8_t armor_strength) { return armor_strength == ARMOR_HALF ? 2 : 4; }
+
+std::set<std::string> dream_keys_left_alone(const RandomizerSettings& settings) {
+    std::set<std::string> keys;
+    for (const DreamerEntry& dream : dreamer_table()) {
+        if (dream.key == "olen" && !settings.olenDream) keys.emplace(dream.key);
+    }
+    return keys;
+}
+
+}  // namespace kelmora

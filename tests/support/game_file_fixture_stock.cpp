@@ -1,0 +1,143 @@
+#include <cstdint>
+#include <vector>
+
+#include "support/game_file_fixture.hpp"
+#include "world/dream_tables.hpp"
+
+// The stock table of the synthetic game files: per patch class, the maps it
+// reads and the stock bytes it checks. A patch's tests and the run of a
+// whole generation find them in stock_fixture_game_files(). To add what a
+// patch needs, write its functions here and name them in its row.
+
+namespace kelmora::testing {
+
+namespace {
+
+void set_words(ByteArray& file, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& words) {
+    for (const auto& [offset, word] : words) file.set_long(offset, word);
+}
+
+// Script-opcode handler table of the main executable: entry of opcode n.
+constexpr std::uint32_t handler_entry(std::uint32_t opcode) { return 507924 + 4 * opcode; }
+
+// The dream chests hold their stock item, followed by a zero byte.
+void place_dream_chests(FixtureGameFiles& files) {
+    for (const DreamChestEntry& chest : dream_chest_table()) {
+        files.dataArchive.set_byte(chest.dataOffset, chest.stockItem);
+        files.dataArchive.set_byte(chest.dataOffset + 1, 0);
+    }
+}
+
+void place_lake_shrine_scripts(FixtureGameFiles& files) {
+    files.dataArchive.set_byte(0x4A9156A, 0x85);
+    files.dataArchive.set_byte(0x4A916D2, 0x85);
+    files.dataArchive.set_byte(0x4A91829, 0xBD);
+    files.dataArchive.set_byte(0x4A9184C, 0x7D);
+    files.mainExecutable.set_long(handler_entry(0xC7), 0x8003DBD0);
+}
+
+// The native dialogue routine's words that instant text requires.
+void place_dialogue_routine(FixtureGameFiles& files) {
+    set_words(files.mainExecutable, {{0x277B4, 0x27BDE358}, {0x277E8, 0x30820008}, {0x27804, 0x104003A3},
+                                     {0x27854, 0x2442FFFF}, {0x27858, 0x3C018010}, {0x2785C, 0xAC22746C},
+                                     {0x27868, 0x3C028010}, {0x2786C, 0x8C427468}, {0x278E8, 0x10A0036A},
+                                     {0x278EC, 0x00000000}, {0x278F0, 0x3C048010}, {0x285D0, 0x12A00030},
+                                     {0x28694, 0x8FBF1CA4}, {0x28884, 0x0C011BED}, {0x28888, 0x00000000}});
+}
+
+void place_room_change_code(FixtureGameFiles& files) {
+    set_words(files.mainExecutable, {{178564, 0x16000005}, {178732, 0x1040FFF9}});
+}
+
+// Script bytes of the dream maps that the Nightmare scene edits expect, the
+// optional ones included, and the completion code they verify.
+void add_dream_scene_maps(FixtureMaps& maps) {
+    struct Bytes {
+        std::uint32_t map;
+        std::uint32_t offset;
+        ByteArray bytes;
+    };
+    const std::vector<Bytes> stock{
+        {44, 0x22BD1, {0x00, 0x69, 0xA8}},
+        {123, 0x25062, {0x0D, 0x81, 0x01, 0x39}},
+        {362, 0x26A20, {0x0D, 0x82, 0x00, 0x39}},
+        {435, 0x2895C, {0x2D, 0x02, 0x10}},
+        {436, 0x286DC, {0x2D, 0x02, 0x10}},
+        {437, 0x28A20, {0x2D, 0x02, 0x10}},
+        {438, 0x287F0, {0x2D, 0x02, 0x10}},
+        {44, 0x22B43, {0x5C, 0x10, 0x84, 0x01, 0x39}},
+        {47, 0x22230, {0x0D, 0x80, 0x01, 0x39}},
+        {47, 0x2225B, {0x0D, 0x81, 0x01, 0x39}},
+        {449, 0x2857F, {0x0D, 0x82, 0x01, 0x39}},
+        {435, 0x289CE, {0x5C, 0x02, 0x80, 0x01, 0x39}},
+        {436, 0x2874E, {0x5C, 0x02, 0x80, 0x01, 0x39}},
+        {437, 0x28A92, {0x5C, 0x02, 0x80, 0x01, 0x39}},
+        {438, 0x28861, {0x5C, 0x02, 0x80, 0x01, 0x39}},
+        {440, 0x26CF5, {0x0D, 0x89, 0x01, 0x39}},
+        {440, 0x268A4, {0x10, 0x09, 0x00}},
+        {44, 0x22C12, {0x05, 0x63, 0x06, 0x53}},
+        {435, 0x289A5, {0x05, 0x48, 0x00}},
+        {436, 0x28725, {0x05, 0x48, 0x00}},
+        {437, 0x28A69, {0x05, 0x48, 0x00}},
+        {438, 0x2883B, {0x05, 0x48, 0x00}},
+    };
+    for (const Bytes& run : stock) maps[run.map].set_bytes_at(run.offset, run.bytes);
+}
+
+// The opcode handlers and handler code that the dream dungeon's hook
+// checks, apart from the choice handler's digests.
+void place_dream_hook_code(FixtureGameFiles& files) {
+    set_words(files.mainExecutable, {{handler_entry(0x10), 0x8003E0F4}, {handler_entry(0x11), 0x8003E114},
+                                     {handler_entry(0x44), 0x8003F334}, {handler_entry(0x53), 0x8003F630}});
+    const std::vector<std::uint32_t> movement{0x3C02801F, 0x8C420060, 0x00000000, 0x34420004, 0x3C01801F, 0xAC220060,
+                                              0x03E00008, 0x24020001, 0x3C02801F, 0x8C420060, 0x2403FFFB, 0x00431024,
+                                              0x3C01801F, 0xAC220060, 0x03E00008, 0x24020001};
+    for (std::uint32_t i = 0; i < movement.size(); ++i) files.mainExecutable.set_long(125172 + 4 * i, movement[i]);
+    set_words(files.mainExecutable,
+              {{130684, 0xAC2711FC}, {130880, 0xAC321208}, {130888, 0xAC30120C}, {130896, 0xAC311210}});
+}
+
+constexpr FixtureStockRow STOCK_ROWS[] = {
+    {"PatchNewGame", nullptr, nullptr},
+    {"PatchFixMapInconsistencies", nullptr, nullptr},
+    {"PatchFixWrongMapTransitions", nullptr, nullptr},
+    {"PatchApplyItemSources", nullptr, place_dream_chests},
+    {"PatchNeutralizeMapVariantChanges", nullptr, nullptr},
+    {"PatchNeutralizeFlags", nullptr, nullptr},
+    {"PatchChangeFlagChecks", nullptr, nullptr},
+    {"PatchAllowUsingConsumablesWhileFull", nullptr, nullptr},
+    {"PatchRemoveUselessCephas", nullptr, nullptr},
+    {"PatchRemoveCutscenes", nullptr, nullptr},
+    {"PatchSetKingSnowDeathCount", nullptr, nullptr},
+    {"PatchRemoveItemsFanfare", nullptr, nullptr},
+    {"PatchFixItemNamesInTextboxes", nullptr, nullptr},
+    {"PatchApplyHintText", nullptr, nullptr},
+    {"PatchRemoveNavaInstances", nullptr, nullptr},
+    {"PatchRemoveVideos", nullptr, nullptr},
+    {"PatchEditCredits", nullptr, nullptr},
+    {"PatchApplyShopsText", nullptr, nullptr},
+    {"PatchApplyItemsInfo", nullptr, nullptr},
+    {"PatchEditGlobalStrings", nullptr, nullptr},
+    {"PatchAdaptBlueChest", nullptr, nullptr},
+    {"PatchSetCasinoWinCount", nullptr, nullptr},
+    {"PatchLakeShrineEarly", nullptr, place_lake_shrine_scripts},
+    {"PatchSplitBootsEffects", nullptr, nullptr},
+    {"PatchProgressiveItems", nullptr, nullptr},
+    {"PatchOriginalGameBalance", nullptr, nullptr},
+    {"PatchBalanceOverrides", nullptr, nullptr},
+    {"PatchArmorStrength", nullptr, nullptr},
+    {"PatchRandomStats", nullptr, nullptr},
+    {"PatchInstantText", nullptr, place_dialogue_routine},
+    {"PatchFastLoads", nullptr, place_room_change_code},
+    {"PatchDreamCutscenes", add_dream_scene_maps, nullptr},
+    {"PatchRandomizeEnemies", nullptr, nullptr},
+    {"PatchDreamDungeon", nullptr, place_dream_hook_code},
+    {"PatchRandomSpeed", nullptr, nullptr},
+    {"PatchStatColors", nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const FixtureStockRow> fixture_stock_rows() { return STOCK_ROWS; }
+
+}  // namespace kelmora::testing
