@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "base/randomizer_settings.hpp"
@@ -31,6 +32,9 @@ namespace fuzz {
 
 int fuzz_world_table(std::string_view table, const uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Text that is no JSON ends in the parser's error wherever the table is
+    // read; the tables read before it would only slow the search down.
+    if (!nlohmann::ordered_json::accept(input)) return 0;
     // The compiled-in table of that name, or the input for the fuzzed one.
     const auto text = [&](std::string_view name) { return name == table ? input : kelmora::embedded_table_text(name); };
     result_or_clear_error([&] {
