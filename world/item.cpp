@@ -4,20 +4,35 @@
 
 #include "base/json_number.hpp"
 #include "base/leading_integer.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {
+
+namespace {
+
+// A number converted to 16 bits, or nothing for null.
+std::optional<uint16_t> value_or_unknown(const nlohmann::ordered_json& value) {
+    if (value.is_null()) return std::nullopt;
+    return json_number<uint16_t>(value);
+}
+
+nlohmann::ordered_json value_or_null(const std::optional<uint16_t>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+}  // namespace
 
 void Item::load_json(const nlohmann::ordered_json& json) {
     for (const auto& [key, value] : json.items()) {
         if (key == "name") {
             name = value.get<std::string>();
         } else if (key == "slot") {
-            slot = json_number<uint16_t>(value);
+            slot = value_or_unknown(value);
         } else if (key == "tier") {
-            tier = json_number<uint16_t>(value);
+            tier = value_or_unknown(value);
         } else if (key == "goldValue") {
-            goldValue = json_number<uint16_t>(value);
+            goldValue = value_or_unknown(value);
         } else if (key == "maxQuantity") {
             maxQuantity = json_number<uint8_t>(value);
         } else if (key == "precious") {
@@ -31,12 +46,16 @@ void Item::load_json(const nlohmann::ordered_json& json) {
 nlohmann::ordered_json Item::to_json() const {
     nlohmann::ordered_json json;
     json["name"] = name;
-    json["slot"] = slot;
-    json["tier"] = tier;
+    json["slot"] = value_or_null(slot);
+    json["tier"] = value_or_null(tier);
     json["maxQuantity"] = maxQuantity;
-    json["goldValue"] = goldValue;
+    json["goldValue"] = value_or_null(goldValue);
     if (precious) json["precious"] = true;
     return json;
+}
+
+uint16_t Item::throw_lacks(const char* what) const {
+    throw RandomizerException("This build lacks the " + std::string(what) + " of the item '" + name + "'");
 }
 
 int32_t Item::gilder_value() const {
