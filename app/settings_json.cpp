@@ -90,11 +90,9 @@ std::optional<json> write_dream_priority(const RandomizerSettings& settings) {
 }
 
 void read_dream_progression_weight(RandomizerSettings& settings, const json& value) {
-    const bool in_range = value.is_number_unsigned()  ? value.get<uint64_t>() >= 1 && value.get<uint64_t>() <= 3
-                          : value.is_number_integer() ? value.get<int64_t>() >= 1 && value.get<int64_t>() <= 3
-                                                      : false;
-    if (!in_range) throw RandomizerException("dreamProgressionWeight must be 1, 2 or 3");
-    settings.dreamProgressionWeight = value.get<uint8_t>();
+    const std::optional<int64_t> weight = value.is_number_integer() ? json_integer_in_range(value, 1, 3) : std::nullopt;
+    if (!weight) throw RandomizerException("dreamProgressionWeight must be 1, 2 or 3");
+    settings.dreamProgressionWeight = static_cast<uint8_t>(*weight);
 }
 
 std::optional<json> write_dream_progression_weight(const RandomizerSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace kelmora {
 
@@ -16,5 +17,10 @@ Integer json_number(const nlohmann::ordered_json& value) {
     if (value.is_number_float()) return static_cast<Integer>(low_bits_of_whole_part(value.get<double>()));
     return value.get<Integer>();
 }
+
+// The whole part of a JSON number (a fraction cut off) when it lies in
+// min..max; nothing when it lies outside. Any other JSON type throws the
+// library's type error ("type must be number, but is ...").
+std::optional<int64_t> json_integer_in_range(const nlohmann::ordered_json& value, int64_t min, int64_t max);
 
 }  // namespace kelmora

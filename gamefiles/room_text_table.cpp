@@ -32,10 +32,12 @@ RoomTextTable::RoomTextTable(std::uint32_t map, const BinaryFile& archive) {
     const std::uint32_t start = table.entries[map];
     const std::uint32_t next = table.entries[map + 1];
     const auto end = next != 0 ? next : static_cast<std::uint32_t>(archive.size());
-    require_map_format(start <= end && end <= archive.size(), "invalid slice");
+    // Writing the block back must change nothing but the block: the map
+    // lies after the table, and its text section after its header.
+    require_map_format(MapTable::END <= start && start <= end && end <= archive.size(), "invalid slice");
     require_map_format(end - start >= MapHeader::SIZE, "map header");
     const std::uint32_t text_section = archive.get_long(start + 4 * MapHeader::TEXT_SECTION);
-    require_map_format(text_section <= end - start, "section layout");
+    require_map_format(MapHeader::SIZE <= text_section && text_section <= end - start, "section layout");
     block_offset = start + text_section;
     block_size = end - block_offset;
 

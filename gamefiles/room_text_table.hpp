@@ -18,9 +18,10 @@ namespace kelmora {
 class RoomTextTable {
 public:
     // Reads the texts of the map. Fails with "Dream prompt: " and "map
-    // table", "invalid slice" (the map's entries out of order or past the
-    // file), "map header" (a map too short for its header) or "section
-    // layout" (the text section starting outside the map); an offset table
+    // table", "invalid slice" (the map's entries out of order, inside the
+    // map table or past the file), "map header" (a map too short for its
+    // header) or "section layout" (the text section starting inside the
+    // map's header or outside the map); an offset table
     // without its end or a text without its NUL before the end of the file
     // fails with std::out_of_range("vector").
     RoomTextTable(std::uint32_t map, const BinaryFile& archive);

@@ -1,20 +1,18 @@
 #include "patches/balance_override_records.hpp"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "base/json_number.hpp"
 #include "base/randomizer_exception.hpp"
 
 namespace kelmora {
 
 int json_int_in_range(const nlohmann::ordered_json& value, int max) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<uint64_t>();
-        if (number <= static_cast<uint64_t>(max)) return static_cast<int>(number);
-    } else if (value.is_number_integer()) {
-        const auto number = value.get<int64_t>();
-        if (number >= 0 && number <= max) return static_cast<int>(number);
+    if (value.is_number_integer()) {
+        if (const std::optional<int64_t> number = json_integer_in_range(value, 0, max)) return static_cast<int>(*number);
     }
     throw RandomizerException("Balance override requires an integer in range 0.." + std::to_string(max));
 }

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-2.0-0 binutils-mipsel-linux-gnu
+  clang libclang-rt-dev
 )
 
 missing=()

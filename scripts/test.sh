@@ -2,7 +2,8 @@
 # Builds and runs every test twice: an optimised build with assertions on,
 # and a build with AddressSanitizer and UndefinedBehaviorSanitizer (tests
 # labelled slow run only in the first). A third build with ThreadSanitizer
-# runs the playback library's tests (labelled tonewell) alone.
+# runs the playback library's tests (labelled tonewell) alone. Last, every
+# fuzz target runs briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -27,3 +28,5 @@ bash "$root/scripts/configure.sh" "$threads" -DCMAKE_BUILD_TYPE=Debug \
   -DKELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build "$threads" -j "$jobs" --target tonewell_tests
 (cd "$threads" && ctest --output-on-failure -j "$jobs" -L tonewell)
+
+bash "$root/scripts/fuzz.sh"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/json_number.hpp"
 #include "base/leading_integer.hpp"
 #include "base/randomizer_exception.hpp"
 #include "world/json_records.hpp"
@@ -13,7 +14,7 @@ namespace {
 // A number converted to 16 bits, or nothing for null.
 std::optional<uint16_t> value_or_unknown(const nlohmann::ordered_json& value) {
     if (value.is_null()) return std::nullopt;
-    return value.get<uint16_t>();
+    return json_number<uint16_t>(value);
 }
 
 nlohmann::ordered_json value_or_null(const std::optional<uint16_t>& value) {
@@ -33,7 +34,7 @@ void Item::load_json(const nlohmann::ordered_json& json) {
         } else if (key == "goldValue") {
             goldValue = value_or_unknown(value);
         } else if (key == "maxQuantity") {
-            maxQuantity = value.get<uint8_t>();
+            maxQuantity = json_number<uint8_t>(value);
         } else if (key == "precious") {
             precious = value.get<bool>();
         } else {

@@ -8,6 +8,10 @@
 
 namespace kelmora {
 
+// The most units of one item that a count holds: the item counts of a
+// world are single bytes.
+inline constexpr unsigned MAX_ITEM_COUNT = 255;
+
 // One of the game's item kinds. Its id is its position in the item table.
 //
 // The gold value, slot and tier are empty where this build lacks the game's

@@ -21,7 +21,10 @@ World::World(const ItemTable& items, const WorldTables& tables) {
         if (node->region == nullptr) throw RandomizerException("Node '" + id + "' doesn't belong to any region");
     }
 
-    for (const auto& element : parse_table(tables.paths)) paths.push_back(WorldPath::from_json(element, nodes, items));
+    std::size_t row = 0;
+    for (const auto& element : parse_table(tables.paths)) {
+        paths.push_back(WorldPath::from_json(element, nodes, items, row++));
+    }
 
     for (const auto& element : parse_table(tables.itemSources)) {
         itemSources.push_back(ItemSource::from_json(element, items, *this));
@@ -120,7 +123,7 @@ WorldPath* World::create_path(WorldNode* from, WorldNode* to, std::vector<const 
 
 void World::add_to_count(uint8_t item_id, unsigned amount, const std::string& message) {
     const unsigned sum = itemDistribution.at(item_id) + amount;
-    if (sum > 255) throw RandomizerException(message);
+    if (sum > MAX_ITEM_COUNT) throw RandomizerException(message);
     itemDistribution.at(item_id) = static_cast<uint8_t>(sum);
 }
 

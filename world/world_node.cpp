@@ -1,12 +1,22 @@
 #include "world/world_node.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "base/randomizer_exception.hpp"
 #include "base/standard_errors.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {
+
+namespace {
+
+int32_t graph_coordinate(const nlohmann::ordered_json& value, const std::string& row, std::string_view key) {
+    return static_cast<int32_t>(record_integer(value, INT32_MIN, INT32_MAX, row, "WorldNode", key));
+}
+
+}  // namespace
 
 WorldNode* node_at(const NodeMap& nodes, std::string_view id) { return map_at(nodes, id).get(); }
 
@@ -19,8 +29,9 @@ std::unique_ptr<WorldNode> WorldNode::from_json(const nlohmann::ordered_json& js
         } else if (key == "shouldHaveUniqueItems") {
             node->shouldHaveUniqueItems = value.get<bool>();
         } else if (key == "graphPos") {
-            node->graphPos.x = value.at(0).get<int32_t>();
-            node->graphPos.y = value.at(1).get<int32_t>();
+            const std::string row = "Node '" + id + "'";
+            node->graphPos.x = graph_coordinate(value.at(0), row, "graphPos[0]");
+            node->graphPos.y = graph_coordinate(value.at(1), row, "graphPos[1]");
         } else {
             throw_unknown_key(key, "WorldNode");
         }

@@ -1,6 +1,8 @@
 #include "world/world_path.hpp"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/randomizer_exception.hpp"
 #include "world/item_table.hpp"
@@ -11,25 +13,23 @@ namespace kelmora {
 namespace {
 
 // One element of "requiredItems": a name for one unit, or an object with a
-// name and a quantity of units.
-void append_required_item(const nlohmann::ordered_json& element, const ItemTable& items,
+// name and a quantity of units, no more than a count of one item can hold.
+void append_required_item(const nlohmann::ordered_json& element, const ItemTable& items, std::size_t row,
                           std::vector<const Item*>& required) {
     if (!element.is_object()) {
         required.push_back(&items.item_by_name(element.get<std::string>()));
         return;
     }
     const Item& item = items.item_by_name(element.at("name").get<std::string>());
-    const nlohmann::ordered_json& quantity = element.at("quantity");
-    if (quantity.is_number() && quantity.get<double>() < 0) {
-        throw RandomizerException("Negative quantity of '" + item.name + "' in WorldPath JSON");
-    }
-    required.insert(required.end(), quantity.get<uint32_t>(), &item);
+    const int64_t quantity = record_integer(element.at("quantity"), 0, MAX_ITEM_COUNT, "Path " + std::to_string(row),
+                                            "WorldPath", "quantity of '" + item.name + "'");
+    required.insert(required.end(), static_cast<std::size_t>(quantity), &item);
 }
 
 }  // namespace
 
 std::unique_ptr<WorldPath> WorldPath::from_json(const nlohmann::ordered_json& json, const NodeMap& nodes,
-                                                const ItemTable& items) {
+                                                const ItemTable& items, std::size_t row) {
     auto path = std::make_unique<WorldPath>();
     for (const auto& [key, value] : json.items()) {
         if (key == "fromId") {
@@ -40,12 +40,18 @@ std::unique_ptr<WorldPath> WorldPath::from_json(const nlohmann::ordered_json& js
             path->twoWay = value.get<bool>();
         } else if (key == "requiredItems") {
             path->requiredItems.clear();
-            for (const auto& element : value) append_required_item(element, items, path->requiredItems);
+            for (const auto& element : value) append_required_item(element, items, row, path->requiredItems);
         } else if (key == "requiredNodes") {
             path->requiredNodes.clear();
             for (const auto& id : value) path->requiredNodes.push_back(node_at(nodes, id.get<std::string>()));
         } else {
             throw_unknown_key(key, "WorldPath");
+        }
+    }
+    // Everything that walks or draws the graph follows both ends.
+    for (const auto& [end, key] : {std::pair{path->from, "fromId"}, std::pair{path->to, "toId"}}) {
+        if (end == nullptr) {
+            throw RandomizerException("Path " + std::to_string(row) + " in WorldPath JSON: " + key + " is missing");
         }
     }
     return path;

@@ -25,9 +25,10 @@ class WorldPath {
 public:
     // A new path read from its JSON object: "fromId", "toId", "twoWay",
     // "requiredItems" (names, or objects of "name" and "quantity") and
-    // "requiredNodes"; weight 1.
+    // "requiredNodes"; weight 1. Both ends are required. The row is the
+    // path's place in its table, named by the errors of its own checks.
     static std::unique_ptr<WorldPath> from_json(const nlohmann::ordered_json& json, const NodeMap& nodes,
-                                                const ItemTable& items);
+                                                const ItemTable& items, std::size_t row);
 
     // "fromId", "toId", then "twoWay", "requiredItems" (one name per unit)
     // and "requiredNodes" when set.

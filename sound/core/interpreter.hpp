@@ -143,8 +143,8 @@ int32_t boot_driver();
 // a0-a2 from the arguments, a3 = 0, sp and ra are set; every other register,
 // HI and LO keep the values of the previous call. Returns 0, or the code of
 // the fault that ended the call (registers, memory and PC stay as the fault
-// left them).
-int32_t call(uint32_t entry, uint32_t a0, uint32_t a1, uint32_t a2);
+// left them). A call still running after step_limit steps is a runaway.
+int32_t call(uint32_t entry, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t step_limit = RUNAWAY_STEPS);
 
 // Loads (zero-extended) and stores 1, 2 or 4 bytes through the memory map.
 uint32_t rdm(uint32_t address, int size);

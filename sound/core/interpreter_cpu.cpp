@@ -174,7 +174,7 @@ inline void execute(uint32_t w, uint32_t pc) {
 
 }  // namespace
 
-int32_t call(uint32_t entry, uint32_t a0, uint32_t a1, uint32_t a2) {
+int32_t call(uint32_t entry, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t step_limit) {
     auto& r = cpu.R;
     r[REG_V0] = 0;
     r[REG_A0] = a0;
@@ -188,7 +188,7 @@ int32_t call(uint32_t entry, uint32_t a0, uint32_t a1, uint32_t a2) {
     try {
         uint32_t steps = 0;
         do {
-            if (steps == RUNAWAY_STEPS)
+            if (steps == step_limit)
                 raise_fault(FAULT_RUNAWAY, fault_text("runaway in %08x at %08x\n", entry, cpu.PC));
             const uint32_t pc = cpu.PC;
             if (const DriverHook* hook = find_hook(pc)) {

@@ -118,6 +118,17 @@ TEST(RoomTextTable, ABlockWhoseNextMapEntryIsZeroRunsToTheEndOfTheFile) {
     EXPECT_EQ(table.texts, (std::vector<std::string>{"t"}));
 }
 
+TEST(RoomTextTable, ABlockOverTheMapTableOrTheMapHeaderIsRefused) {
+    // Writing such a block back would overwrite the table or the header.
+    BinaryFile inside_table = archive_with_texts(make_room_texts({"t"}, 8));
+    inside_table.set_long(MapTable::entry_position(1), 8);
+    EXPECT_EQ(randomizer_error([&] { RoomTextTable(1, inside_table); }), "Dream prompt: invalid slice");
+
+    BinaryFile over_header = archive_with_texts(make_room_texts({"t"}, 8));
+    over_header.set_long(MapTable::read(over_header).entries[1] + 24, 27);
+    EXPECT_EQ(randomizer_error([&] { RoomTextTable(1, over_header); }), "Dream prompt: section layout");
+}
+
 TEST(RoomTextTable, ReadsPastTheEndOfTheFileFailWithTheReadError) {
     // An offset table without its end mark runs into the next maps.
     ByteArray no_end_mark(8, 0x00);

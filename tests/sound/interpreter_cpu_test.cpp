@@ -18,6 +18,22 @@ TEST_F(InterpreterCpu, ReturnRunsItsDelaySlotBeforeTheCallEnds) {
     EXPECT_EQ(g_dead, 0);
 }
 
+TEST_F(InterpreterCpu, AGivenStepLimitEndsALoopAsARunaway) {
+    // Three steps a turn: steps 0 to 9 run the addiu four times, and the
+    // limit falls before the beq of the fourth turn.
+    place(CODE, {addiu(t0, t0, 1), beq(zero, zero, -2), nop()});
+    EXPECT_EQ(call(CODE, 0, 0, 0, 10), FAULT_RUNAWAY);
+    EXPECT_EQ(cpu.R[t0], 4u);
+    EXPECT_EQ(g_dead, FAULT_RUNAWAY);
+    EXPECT_EQ(errors.str(), "runaway in 80010000 at 80010004\n");
+}
+
+TEST_F(InterpreterCpu, ACallReturningOnItsLastAllowedStepEndsNormally) {
+    place(CODE, {nop(), jr(ra), nop()});
+    EXPECT_EQ(call(CODE, 0, 0, 0, 3), 0);
+    EXPECT_EQ(call(CODE, 0, 0, 0, 2), FAULT_RUNAWAY);
+}
+
 TEST_F(InterpreterCpu, BranchRunsItsDelaySlotThenTheTarget) {
     ASSERT_EQ(run({beq(zero, zero, 2), addiu(t0, zero, 1), addiu(t1, zero, 1), addiu(t2, zero, 1), jr(ra), nop()}), 0);
     EXPECT_EQ(cpu.R[t0], 1u);

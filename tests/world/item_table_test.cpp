@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ RandomizerSettings all_crests() {
     settings.skipLastDungeon = false;
     settings.crestCount = 7;
     return settings;
+}
+
+TEST(ItemTable, ATableTextGivesItsItemsInOrderAndLeavesTheRestAtTheirDefaults) {
+    const ItemTable table(R"([{"name": "Nothing"}, {"name": "Dagger", "slot": 1, "goldValue": 1e10}])");
+    EXPECT_EQ(table.items[1].name, "Dagger");
+    EXPECT_EQ(table.items[1].id, 1);
+    EXPECT_EQ(table.items[1].goldValue, 58368);  // the low bits of 10,000,000,000
+    EXPECT_EQ(table.items[2].name, "");
+    EXPECT_EQ(table.items[89].id, 89);
+    EXPECT_EQ(table.items[89].maxQuantity, 1);
+
+    std::string too_long = "[{}";
+    for (std::size_t i = 1; i <= ITEM_COUNT; ++i) too_long += ", {}";
+    EXPECT_THROW(ItemTable{too_long + "]"}, std::out_of_range);
 }
 
 // The items table that the program ships; the tests compile in the fixture

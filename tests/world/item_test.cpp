@@ -38,6 +38,12 @@ TEST(Item, NumbersKeepTheirLowBitsAndBooleansCount) {
     EXPECT_EQ(item->slot, 1);
     EXPECT_EQ(item->tier, 2);
     EXPECT_EQ(item->goldValue, 1);
+
+    // Fractions too large for the field keep the low bits of their whole part.
+    const auto large = Item::create(0, ordered_json::parse(R"({"goldValue": 1e10, "maxQuantity": -1.5, "slot": 1e300})"));
+    EXPECT_EQ(large->goldValue, 58368);  // 10,000,000,000 mod 65,536
+    EXPECT_EQ(large->maxQuantity, 255);
+    EXPECT_EQ(large->slot, 0);
 }
 
 TEST(Item, WriterOrderAndPreciousOnlyWhenSet) {

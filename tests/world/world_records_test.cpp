@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/randomizer_exception.hpp"
 #include "support/tiny_world.hpp"
+#include "world/item_table.hpp"
 #include "world/hint_source.hpp"
 #include "world/world_node.hpp"
 #include "world/world_path.hpp"
@@ -78,7 +80,7 @@ TEST(WorldPath, UnitsOfRequiredItems) {
         ordered_json::parse(R"({"toId": "b", "fromId": "a", "twoWay": true,
             "requiredItems": ["Small Key", {"quantity": 3, "name": "Gilded Falcon", "note": "ignored"}],
             "requiredNodes": ["c"]})"),
-        tiny.world.nodes, tiny.items);
+        tiny.world.nodes, tiny.items, 0);
     EXPECT_EQ(path->from, tiny.world.node("a"));
     EXPECT_EQ(path->to, tiny.world.node("b"));
     EXPECT_TRUE(path->twoWay);
@@ -102,7 +104,7 @@ TEST(WorldPath, CountsFollowItemIds) {
     TinyWorld tiny;
     const auto path = WorldPath::from_json(
         ordered_json::parse(R"({"fromId": "a", "toId": "b", "requiredItems": ["Gilded Falcon", "Bomb", "Gilded Falcon"]})"),
-        tiny.world.nodes, tiny.items);
+        tiny.world.nodes, tiny.items, 0);
     std::vector<std::pair<std::string, uint16_t>> counts;
     for (const auto& [item, count] : path->required_item_counts()) counts.emplace_back(item->name, count);
     EXPECT_EQ(counts, (std::vector<std::pair<std::string, uint16_t>>{{"Bomb", 1}, {"Gilded Falcon", 2}}));
@@ -112,7 +114,7 @@ TEST(WorldPath, QuantityZeroAddsNothing) {
     TinyWorld tiny;
     const auto path = WorldPath::from_json(
         ordered_json::parse(R"({"fromId": "a", "toId": "b", "requiredItems": [{"name": "Bomb", "quantity": 0}]})"),
-        tiny.world.nodes, tiny.items);
+        tiny.world.nodes, tiny.items, 0);
     EXPECT_TRUE(path->requiredItems.empty());
     EXPECT_EQ(path->to_json().dump(), R"({"fromId":"a","toId":"b"})");
 }
@@ -131,14 +133,74 @@ TEST(WorldPath, RefusedPaths) {
         {R"({"fromId": "a", "toId": "b", "requiredItems": [{"name": "Bomb"}]})", "key 'quantity' not found"},
         {R"({"fromId": "a", "toId": "b", "requiredItems": [{"quantity": 2}]})", "key 'name' not found"},
         {R"({"fromId": "a", "toId": "b", "requiredItems": [35]})", "type must be string, but is number"},
-        {R"({"fromId": "a", "toId": "b", "requiredItems": [{"name": "Bomb", "quantity": -1}]})",
-         "Negative quantity of 'Bomb' in WorldPath JSON"},
+        {R"({"fromId": "a", "toId": "b", "requiredItems": [{"name": "Bomb", "quantity": "2"}]})",
+         "type must be number, but is string"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(contains(failure([&] { WorldPath::from_json(ordered_json::parse(c.json), tiny.world.nodes, tiny.items); }),
+        EXPECT_TRUE(contains(failure([&] { WorldPath::from_json(ordered_json::parse(c.json), tiny.world.nodes, tiny.items, 0); }),
                              c.message))
             << c.json;
     }
+}
+
+// The world of two nodes "a" and "b" in one region, read from the given
+// node and path tables.
+std::string two_node_world_failure(const std::string& nodes, const std::string& paths) {
+    ItemTable items;
+    return failure([&] {
+        World world(items, WorldTables{nodes, R"([{"name": "Region", "nodeIds": ["a", "b"]}])", paths, "[]", "{}"});
+    });
+}
+
+std::string path_table_with_quantity(const std::string& quantity) {
+    return R"([{"fromId": "a", "toId": "b"},
+               {"fromId": "a", "toId": "b", "requiredItems": ["Bomb", {"name": "Gilded Falcon", "quantity": )" +
+           quantity + "}]}]";
+}
+
+TEST(WorldTables, RowErrorsNameTableRowAndKey) {
+    const std::string nodes = R"({"a": {}, "b": {}})";
+    const std::string coordinate = " must be an integer from -2147483648 to 2147483647";
+    const std::string quantity = "Path 1 in WorldPath JSON: quantity of 'Gilded Falcon' must be an integer from 0 to 255";
+    struct Case {
+        std::string nodes;
+        std::string paths;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"a": {}, "b": {"graphPos": [0, 1e10]}})", "[]", "Node 'b' in WorldNode JSON: graphPos[1]" + coordinate},
+        {R"({"a": {"graphPos": [2147483648, 0]}, "b": {}})", "[]", "Node 'a' in WorldNode JSON: graphPos[0]" + coordinate},
+        {R"({"a": {"graphPos": [-2147483649, 0]}, "b": {}})", "[]", "Node 'a' in WorldNode JSON: graphPos[0]" + coordinate},
+        {R"({"a": {"graphPos": [-1e300, 0]}, "b": {}})", "[]", "Node 'a' in WorldNode JSON: graphPos[0]" + coordinate},
+        {nodes, path_table_with_quantity("1e20"), quantity},
+        {nodes, path_table_with_quantity("4294967295"), quantity},
+        {nodes, path_table_with_quantity("100000000"), quantity},
+        {nodes, path_table_with_quantity("18446744073709551615"), quantity},
+        {nodes, path_table_with_quantity("256"), quantity},
+        {nodes, path_table_with_quantity("-1"), quantity},
+        {R"({"a": {"graphPos": [0, "1"]}, "b": {}})", "[]", "type must be number, but is string"},
+        {nodes, R"([{"fromId": "a", "toId": "b"}, {"fromId": "a", "twoWay": true}])",
+         "Path 1 in WorldPath JSON: toId is missing"},
+        {nodes, R"([{"toId": "b", "requiredItems": ["Bomb"]}])", "Path 0 in WorldPath JSON: fromId is missing"},
+        {nodes, path_table_with_quantity("null"), "type must be number, but is null"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(contains(two_node_world_failure(c.nodes, c.paths), c.message)) << c.message;
+}
+
+TEST(WorldTables, NumbersAtTheEdgesOfTheirFieldAreRead) {
+    ItemTable items;
+    const World world(items, WorldTables{R"({"a": {"graphPos": [-2147483648, 2147483647.9]}, "b": {"graphPos": [-3.7, 0]}})",
+                                         R"([{"name": "Region", "nodeIds": ["a", "b"]}])", path_table_with_quantity("255"),
+                                         "[]", "{}"});
+    EXPECT_EQ(world.node("a")->graphPos.x, INT32_MIN);
+    EXPECT_EQ(world.node("a")->graphPos.y, INT32_MAX);
+    EXPECT_EQ(world.node("b")->graphPos.x, -3);
+    ASSERT_EQ(world.paths.size(), 2u);
+    EXPECT_EQ(world.paths[1]->required_item_counts().at(&items.item_by_name("Gilded Falcon")), 255);
+
+    const World fraction(items, WorldTables{R"({"a": {}, "b": {}})", R"([{"name": "Region", "nodeIds": ["a", "b"]}])",
+                                            path_table_with_quantity("2.9"), "[]", "{}"});
+    EXPECT_EQ(fraction.paths[1]->requiredItems.size(), 3u);
 }
 
 TEST(WorldRegion, HintName) {
