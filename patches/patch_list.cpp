@@ -4,10 +4,14 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/cutscene_patches.hpp"
 #include "patches/patch_apply_item_sources.hpp"
+#include "patches/patch_dream_cutscenes.hpp"
+#include "patches/patch_lake_shrine_early.hpp"
 #include "patches/patch_new_game.hpp"
 #include "patches/patch_progressive_items.hpp"
 #include "patches/patch_split_boots_effects.hpp"
+#include "patches/script_fix_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -59,28 +63,28 @@ struct PatchRow {
 //   folder.
 constexpr PatchRow PATCH_ROWS[] = {
     {"PatchNewGame", always, [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }},
-    {"PatchFixMapInconsistencies", always, nullptr},
-    {"PatchFixWrongMapTransitions", always, nullptr},
+    {"PatchFixMapInconsistencies", always, [](const Settings&, const Folder&) { return make_patch<PatchFixMapInconsistencies>(); }},
+    {"PatchFixWrongMapTransitions", always, [](const Settings&, const Folder&) { return make_patch<PatchFixWrongMapTransitions>(); }},
     {"PatchApplyItemSources", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemSources>(); }},
-    {"PatchNeutralizeMapVariantChanges", always, nullptr},
-    {"PatchNeutralizeFlags", always, nullptr},
-    {"PatchChangeFlagChecks", always, nullptr},
-    {"PatchAllowUsingConsumablesWhileFull", always, nullptr},
-    {"PatchRemoveUselessCephas", always, nullptr},
-    {"PatchRemoveCutscenes", always, nullptr},
-    {"PatchSetKingSnowDeathCount", always, nullptr},
+    {"PatchNeutralizeMapVariantChanges", always, [](const Settings&, const Folder&) { return make_patch<PatchNeutralizeMapVariantChanges>(); }},
+    {"PatchNeutralizeFlags", always, [](const Settings&, const Folder&) { return make_patch<PatchNeutralizeFlags>(); }},
+    {"PatchChangeFlagChecks", always, [](const Settings&, const Folder&) { return make_patch<PatchChangeFlagChecks>(); }},
+    {"PatchAllowUsingConsumablesWhileFull", always, [](const Settings&, const Folder&) { return make_patch<PatchAllowUsingConsumablesWhileFull>(); }},
+    {"PatchRemoveUselessCephas", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveUselessCephas>(); }},
+    {"PatchRemoveCutscenes", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveCutscenes>(); }},
+    {"PatchSetKingSnowDeathCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetKingSnowDeathCount>(s.kingSnowDeathCount); }},
     {"PatchRemoveItemsFanfare", always, nullptr},
     {"PatchFixItemNamesInTextboxes", always, nullptr},
     {"PatchApplyHintText", always, nullptr},
-    {"PatchRemoveNavaInstances", always, nullptr},
+    {"PatchRemoveNavaInstances", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveNavaInstances>(); }},
     {"PatchRemoveVideos", always, nullptr},
     {"PatchEditCredits", always, nullptr},
     {"PatchApplyShopsText", always, nullptr},
     {"PatchApplyItemsInfo", always, nullptr},
     {"PatchEditGlobalStrings", always, nullptr},
-    {"PatchAdaptBlueChest", always, nullptr},
-    {"PatchSetCasinoWinCount", always, nullptr},
-    {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
+    {"PatchAdaptBlueChest", always, [](const Settings&, const Folder&) { return make_patch<PatchAdaptBlueChest>(); }},
+    {"PatchSetCasinoWinCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetCasinoWinCount>(s.casinoWinCountForLastReward); }},
+    {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, [](const Settings&, const Folder&) { return make_patch<PatchLakeShrineEarly>(); }},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, [](const Settings&, const Folder&) { return make_patch<PatchSplitBootsEffects>(); }},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, [](const Settings& s, const Folder&) { return make_patch<PatchProgressiveItems>(!s.splitBootsEffects); }},
     {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
@@ -89,7 +93,7 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchRandomStats", random_stats_on, nullptr},
     {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
     {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
-    {"PatchDreamCutscenes", nightmare_mode, nullptr},
+    {"PatchDreamCutscenes", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamCutscenes>(s.removeDreamCutscenes); }},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
     {"PatchRandomSpeed", random_speeds, nullptr},
