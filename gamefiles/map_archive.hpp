@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "gamefiles/binary_file.hpp"
 
@@ -17,6 +19,14 @@ inline constexpr std::uint32_t MAP_BLOCK = 2048;
 
 // A copy of the texture section (section 4) of a map.
 ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map);
+// A copy of section 0 to 5 of a map.
+ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map, std::size_t section);
+// A copy of section 0 to 5 of the bytes of a whole map, after its header's checks.
+ByteArray cut_map_section(const ByteArray& map_bytes, std::size_t section);
+
+// Pads a map's bytes in place with zero bytes to a whole number of blocks;
+// fails with "map loader capacity" when the game cannot load them then.
+void pad_map_blob(ByteArray& blob);
 
 // Replaces a map by the blob and moves the maps after it, keeping the
 // MapTable consistent, and returns the new size of the archive. The blob
@@ -26,5 +36,11 @@ ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map);
 // the map must lie after the table and inside the file ("invalid slice"),
 // and the sentinel must equal the file size ("map sentinel").
 std::uint32_t replace_map_blob(BinaryFile& archive, std::uint32_t map, ByteArray& blob);
+
+// Replaces several maps, by number, as replace_map_blob would one after
+// another in ascending order, but moves the bytes of the archive only once.
+// Every check comes before the archive changes; the maps must also lie in
+// the file in ascending order ("invalid slice").
+std::uint32_t replace_map_blobs(BinaryFile& archive, std::map<std::uint32_t, ByteArray>& blobs);
 
 }  // namespace kelmora

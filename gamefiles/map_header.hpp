@@ -14,6 +14,7 @@ namespace kelmora {
 struct MapHeader {
     static constexpr std::uint32_t SIZE = 28;
     static constexpr std::size_t SECTION_COUNT = 7;
+    static constexpr std::size_t OBJECT_SECTION = 3;
     static constexpr std::size_t TEXTURE_SECTION = 4;
     static constexpr std::size_t TEXT_SECTION = 6;
 

@@ -4,9 +4,6 @@
 #include <bit>
 
 #include "base/standard_errors.hpp"
-#include "tables/enemy_import_sets.hpp"
-#include "tables/map_enemy_infos.hpp"
-#include "tables/native_enemy_types.hpp"
 
 namespace kelmora {
 
@@ -20,9 +17,9 @@ bool contains(const std::vector<uint16_t>& list, uint16_t value) {
 
 }  // namespace
 
-bool enemy_types_fit_map(uint16_t map, const std::set<uint16_t>& types) {
-    auto found = map_enemy_infos().find(map);
-    if (found == map_enemy_infos().end()) return false;
+bool enemy_types_fit_map(uint16_t map, const std::set<uint16_t>& types, const EnemyTables& tables) {
+    auto found = tables.map_infos.find(map);
+    if (found == tables.map_infos.end()) return false;
     const MapEnemyInfo& info = found->second;
 
     // Pages of native types that leave the map are free.
@@ -32,14 +29,14 @@ bool enemy_types_fit_map(uint16_t map, const std::set<uint16_t>& types) {
     }
     uint32_t palettes = info.palette_count;
     uint32_t extra_pages = 0;
-    const std::vector<uint16_t>& natives = map_at(native_enemy_types(), map);
+    const std::vector<uint16_t>& natives = map_at(tables.native_types, map);
     for (uint16_t type : types) {
         if (contains(natives, type)) continue;
         auto entry = info.importable.find(type);
         if (entry == info.importable.end()) return false;
         palettes += entry->second.palette_cost;
         // A page pair places a source page on a page the map already holds.
-        const EnemyImportSet& set = map_at(enemy_import_sets(), enemy_import_key(type, entry->second.source_map));
+        const EnemyImportSet& set = map_at(tables.import_sets, enemy_import_key(type, entry->second.source_map));
         extra_pages += static_cast<uint32_t>(std::popcount(set.page_mask)) -
                        static_cast<uint32_t>(entry->second.page_pairs.size());
     }

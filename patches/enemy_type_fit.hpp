@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "patches/enemy_spawns.hpp"
+#include "tables/enemy_tables.hpp"
 
 namespace kelmora {
 
@@ -25,8 +26,10 @@ using MapStockTypes = std::map<uint16_t, std::vector<uint16_t>>;
 // Stock enemy type -> number of spawns that hold it.
 using StockCounts = std::map<uint16_t, uint32_t>;
 
-// Whether the map can hold exactly this set of enemy types.
-bool enemy_types_fit_map(uint16_t map, const std::set<uint16_t>& types);
+// Whether the map can hold exactly this set of enemy types, by the given
+// enemy tables. The planner's operations below use the built-in tables.
+bool enemy_types_fit_map(uint16_t map, const std::set<uint16_t>& types,
+                         const EnemyTables& tables = builtin_enemy_tables());
 
 // Whether the map's planned set with the type added still fits. Creates an
 // empty planned set for the map when it has none; never adds the type.

@@ -56,7 +56,7 @@ void write_source(ByteArray& archive, const ItemSource& source) {
     }
     // An empty source keeps the prices it has.
     if (source.item == nullptr) return;
-    for (std::uint32_t price : source.priceAddresses) archive.set_word(price, source.item->goldValue);
+    for (std::uint32_t price : source.priceAddresses) archive.set_word(price, source.item->known_gold_value());
 }
 
 }  // namespace

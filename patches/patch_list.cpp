@@ -4,13 +4,30 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/armor_strength.hpp"
+#include "patches/balance_overrides.hpp"
 #include "patches/cutscene_patches.hpp"
+#include "patches/enemy_plan.hpp"
+#include "patches/fast_loads.hpp"
+#include "patches/instant_text.hpp"
+#include "patches/optional_game_data.hpp"
+#include "patches/original_game_balance.hpp"
+#include "patches/patch_apply_hint_text.hpp"
 #include "patches/patch_apply_item_sources.hpp"
+#include "patches/patch_apply_items_info.hpp"
+#include "patches/patch_apply_shops_text.hpp"
 #include "patches/patch_dream_cutscenes.hpp"
+#include "patches/patch_edit_credits.hpp"
+#include "patches/patch_edit_global_strings.hpp"
+#include "patches/patch_fix_item_names_in_textboxes.hpp"
 #include "patches/patch_lake_shrine_early.hpp"
 #include "patches/patch_new_game.hpp"
 #include "patches/patch_progressive_items.hpp"
+#include "patches/patch_randomize_enemies.hpp"
+#include "patches/patch_remove_items_fanfare.hpp"
+#include "patches/patch_remove_videos.hpp"
 #include "patches/patch_split_boots_effects.hpp"
+#include "patches/random_stats.hpp"
 #include "patches/script_fix_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
@@ -50,9 +67,11 @@ struct PatchRow {
 //   PatchSetKingSnowDeathCount: s.kingSnowDeathCount.
 //   PatchSetCasinoWinCount: s.casinoWinCountForLastReward.
 //   PatchProgressiveItems: whether boots are progressive, !s.splitBootsEffects.
+//   PatchOriginalGameBalance: the stored image, stored_original_balance().
 //   PatchBalanceOverrides: a copy of s.balanceOverrides.
 //   PatchArmorStrength: armor_strength_divisor(s.armorStrength).
 //   PatchRandomStats: s.randomStats, s.seed, s.statChanges, s.statTypes.
+//   PatchInstantText: the stored digest, stored_dialogue_routine_digest().
 //   PatchDreamCutscenes: s.removeDreamCutscenes.
 //   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
 //   PatchDreamDungeon: s.splitBootsEffects and dream_keys_left_alone(s).
@@ -73,28 +92,40 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchRemoveUselessCephas", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveUselessCephas>(); }},
     {"PatchRemoveCutscenes", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveCutscenes>(); }},
     {"PatchSetKingSnowDeathCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetKingSnowDeathCount>(s.kingSnowDeathCount); }},
-    {"PatchRemoveItemsFanfare", always, nullptr},
-    {"PatchFixItemNamesInTextboxes", always, nullptr},
-    {"PatchApplyHintText", always, nullptr},
+    {"PatchRemoveItemsFanfare", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveItemsFanfare>(); }},
+    {"PatchFixItemNamesInTextboxes", always, [](const Settings&, const Folder&) { return make_patch<PatchFixItemNamesInTextboxes>(); }},
+    {"PatchApplyHintText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyHintText>(); }},
     {"PatchRemoveNavaInstances", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveNavaInstances>(); }},
-    {"PatchRemoveVideos", always, nullptr},
-    {"PatchEditCredits", always, nullptr},
-    {"PatchApplyShopsText", always, nullptr},
-    {"PatchApplyItemsInfo", always, nullptr},
-    {"PatchEditGlobalStrings", always, nullptr},
+    {"PatchRemoveVideos", always, [](const Settings&, const Folder& f) { return make_patch<PatchRemoveVideos>(f); }},
+    {"PatchEditCredits", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditCredits>(f); }},
+    {"PatchApplyShopsText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyShopsText>(); }},
+    {"PatchApplyItemsInfo", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemsInfo>(); }},
+    {"PatchEditGlobalStrings", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditGlobalStrings>(f); }},
     {"PatchAdaptBlueChest", always, [](const Settings&, const Folder&) { return make_patch<PatchAdaptBlueChest>(); }},
     {"PatchSetCasinoWinCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetCasinoWinCount>(s.casinoWinCountForLastReward); }},
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, [](const Settings&, const Folder&) { return make_patch<PatchLakeShrineEarly>(); }},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, [](const Settings&, const Folder&) { return make_patch<PatchSplitBootsEffects>(); }},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, [](const Settings& s, const Folder&) { return make_patch<PatchProgressiveItems>(!s.splitBootsEffects); }},
-    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
-    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); }, nullptr},
-    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, nullptr},
-    {"PatchRandomStats", random_stats_on, nullptr},
-    {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
-    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
+    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
+     [](const Settings&, const Folder& f) {
+         return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());
+     }},
+    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); },
+     [](const Settings& s, const Folder& f) { return make_patch<PatchBalanceOverrides>(f, s.balanceOverrides); }},
+    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; },
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchArmorStrength>(f, armor_strength_divisor(s.armorStrength));
+     }},
+    {"PatchRandomStats", random_stats_on,
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchRandomStats>(f, s.randomStats, s.seed, s.statChanges, s.statTypes);
+     }},
+    {"PatchInstantText", [](const Settings& s) { return s.instantText; },
+     [](const Settings&, const Folder&) { return make_patch<PatchInstantText>(stored_dialogue_routine_digest()); }},
+    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
+     [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamCutscenes>(s.removeDreamCutscenes); }},
-    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, nullptr},
+    {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
     {"PatchRandomSpeed", random_speeds, nullptr},
     {"PatchStatColors", stat_colours, nullptr},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "tables/unknown_data.hpp"
 
@@ -115,7 +116,7 @@ struct EnemyImportBlockRow {
     uint16_t enemy_type;
     uint16_t source_map;
     uint32_t block_offset;
-    uint32_t stock_check;
+    std::optional<uint32_t> stock_check;
 };
 
 inline constexpr std::array<EnemyImportBlockRow, 157> ENEMY_IMPORT_BLOCK_ROWS{{

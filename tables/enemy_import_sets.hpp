@@ -13,7 +13,7 @@ struct EnemyImportRecord {
     uint16_t source_map;    // map that holds the block
     uint32_t block_offset;  // from the start of the source map's section 3
     uint32_t block_size;
-    uint32_t stock_check;  // CRC-32 of the stock block; UNKNOWN_CHECK_WORD when not known
+    std::optional<uint32_t> stock_check;  // CRC-32 of the stock block; empty when not known
     // Offsets in the block of the quads whose page and palette an import
     // rewrites; empty optional when the list is not known.
     std::optional<std::vector<uint32_t>> quad_offsets;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct NativeEnemyPages {
 
 // What one map can hold of enemy graphics and which types it can take.
 struct MapEnemyInfo {
-    uint32_t stock_check;  // CRC-32 of the stock texture block; UNKNOWN_CHECK_WORD when not known
+    std::optional<uint32_t> stock_check;  // CRC-32 of the stock texture block; empty when not known
     uint8_t page_mask;     // pages held by graphics that stay whatever the enemies
     std::set<NativeEnemyPages> native_pages;
     uint8_t palette_count;  // palettes of the stock map

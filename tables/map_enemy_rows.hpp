@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "tables/unknown_data.hpp"
 
@@ -15,7 +16,7 @@ namespace kelmora {
 // known; they are marked UNKNOWN_CHECK_WORD.
 struct MapEnemyRow {
     uint16_t map;
-    uint32_t stock_check;
+    std::optional<uint32_t> stock_check;
     uint8_t page_mask;
     uint8_t palette_count;
 };

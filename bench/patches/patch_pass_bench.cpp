@@ -10,6 +10,8 @@
 #include "gamefiles/psx_exe_file.hpp"
 #include "patches/apply_game_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
+#include "support/enemy_fixture_maps.hpp"
+#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -72,6 +74,8 @@ void BM_PatchPass(benchmark::State& state) {
         for (PatchListEntry& entry : build_patch_list(settings, folders.working)) {
             if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
         }
+        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable,
+                                          settings);
         patches = list.size();
         run_game_patches(list, data_archive, executable, run.reader.items, run.reader.world, folders.working);
         data_archive.save(folders.output + "DATAS.BIN");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@ namespace kelmora {
 namespace {
 
 using namespace mips;
-using testing::hex_words;
 
 struct CorpusEntry {
     std::string gnu;  // GNU assembler source lines
@@ -130,10 +130,19 @@ const std::vector<JumpCheck> kJumps = {
     {"jal 0x8001f000", "jal\t0x8001f000"},
 };
 
-using MipsCodeBinutils = testing::GnuMipsTest;
+class MipsCodeBinutils : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tools_ = testing::find_gnu_mips_tools();
+        if (!tools_) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
+    }
+
+    std::optional<testing::GnuMipsTools> tools_;
+    testing::ScratchFolder folder_;
+};
 
 TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
-    std::string source;
+    std::string source = ".set noreorder\n.set noat\n.set nomacro\n.text\n";
     MipsCode code;
     std::vector<std::uint32_t> starts;  // our byte position of each entry
     for (const auto& entry : corpus()) {
@@ -142,7 +151,9 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
         entry.emit(code);
     }
     const ByteArray& ours = code.finish();
-    const ByteArray gnu = assemble(source);
+
+    ByteArray gnu;
+    ASSERT_EQ(testing::gnu_assemble(*tools_, source, folder_.path().string() + "/", gnu), "");
 
     // The GNU section is padded with zeros to its alignment.
     ASSERT_GE(gnu.size(), ours.size());
@@ -151,7 +162,7 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
 
     for (std::size_t e = 0; e < corpus().size(); ++e) {
         const std::uint32_t end = e + 1 < corpus().size() ? starts[e + 1] : static_cast<std::uint32_t>(ours.size());
-        EXPECT_EQ(hex_words(ours, starts[e], end), hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
+        EXPECT_EQ(testing::hex_words(ours, starts[e], end), testing::hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
     }
 }
 

@@ -1,0 +1,24 @@
+#include "support/fixture_game_data.hpp"
+
+#include <memory>
+
+#include "patches/instant_text.hpp"
+#include "patches/original_game_balance.hpp"
+#include "support/balance_fixture.hpp"
+#include "support/enemy_fixture_maps.hpp"
+
+namespace kelmora::testing {
+
+void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable,
+                              const RandomizerSettings& settings) {
+    for (PatchListEntry& entry : list) {
+        if (entry.name == "PatchOriginalGameBalance") {
+            entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, fixture_original_balance());
+        } else if (entry.name == "PatchInstantText") {
+            entry.patch = std::make_unique<PatchInstantText>(dialogue_routine_digest(main_executable));
+        }
+    }
+    use_fixture_enemy_tables(list, settings);
+}
+
+}  // namespace kelmora::testing
