@@ -19,41 +19,8 @@
 namespace kelmora {
 namespace {
 
-using testing::hex_words;
 
-class PatchRoutinesBinutils : public testing::GnuMipsTest {
-protected:
-    void expect_same_words(const ByteArray& ours, const std::string& gnu_source) {
-        const ByteArray gnu = assemble(gnu_source);
-        // The GNU section is padded with zeros to its alignment.
-        ASSERT_GE(gnu.size(), ours.size());
-        ASSERT_LT(gnu.size() - ours.size(), 16u);
-        for (std::size_t i = ours.size(); i < gnu.size(); ++i) EXPECT_EQ(gnu[i], 0) << "padding at " << i;
-        EXPECT_EQ(hex_words(ours), hex_words(gnu, 0, static_cast<std::uint32_t>(ours.size())));
-    }
-
-    // The instruction text of each word as GNU objdump disassembles the
-    // code at the address, e.g. "addiu\tsp,sp,-32".
-    std::vector<std::string> disassemble(const ByteArray& code, std::uint32_t address) {
-        testing::write_file(folder_.file("code.bin"), code);
-        std::ostringstream vma;
-        vma << "--adjust-vma=" << address;
-        const std::string listing_path = folder_.file("code.txt");
-        const int exit_code = testing::run_program(
-            tools_->objdump, {"-D", "-b", "binary", "-m", "mips:3000", "-EL", vma.str(), folder_.file("code.bin")},
-            listing_path);
-        std::istringstream listing(testing::read_text_file(listing_path));
-        EXPECT_EQ(exit_code, 0) << listing.str();
-        std::vector<std::string> instructions;
-        for (std::string line; std::getline(listing, line);) {
-            // "8001f000:\t27bdffe0 \taddiu\tsp,sp,-32"
-            const auto tab = line.find(" \t");
-            if (line.find(":\t") == std::string::npos || tab == std::string::npos) continue;
-            instructions.push_back(line.substr(tab + 2));
-        }
-        return instructions;
-    }
-};
+using PatchRoutinesBinutils = testing::GnuMipsTest;
 
 // The new-game routine around its flag stores and the lake shrine's store.
 std::string new_game_source(const std::string& flag_stores, const std::string& lake_shrine_store) {
@@ -209,12 +176,39 @@ TEST_F(PatchRoutinesBinutils, ProgressiveItemsRoutineWithSplitBoots) {
                                                                                  "nop\n"));
 }
 
-TEST_F(PatchRoutinesBinutils, SkipHandlers) {
+// The handlers of new event-script instructions, also read back with GNU
+// objdump.
+class EventScriptHandlersBinutils : public testing::GnuMipsTest {
+protected:
+    // The instruction text of each word as GNU objdump disassembles the
+    // code at the address, e.g. "addiu\tsp,sp,-32".
+    std::vector<std::string> disassemble(const ByteArray& code, std::uint32_t address) {
+        testing::write_file(folder_.file("code.bin"), code);
+        std::ostringstream vma;
+        vma << "--adjust-vma=" << address;
+        const std::string listing_path = folder_.file("code.txt");
+        const int exit_code = testing::run_program(
+            tools_->objdump, {"-D", "-b", "binary", "-m", "mips:3000", "-EL", vma.str(), folder_.file("code.bin")},
+            listing_path);
+        std::istringstream listing(testing::read_text_file(listing_path));
+        EXPECT_EQ(exit_code, 0) << listing.str();
+        std::vector<std::string> instructions;
+        for (std::string line; std::getline(listing, line);) {
+            // "8001f000:\t27bdffe0 \taddiu\tsp,sp,-32"
+            const auto tab = line.find(" \t");
+            if (line.find(":\t") == std::string::npos || tab == std::string::npos) continue;
+            instructions.push_back(line.substr(tab + 2));
+        }
+        return instructions;
+    }
+};
+
+TEST_F(EventScriptHandlersBinutils, SkipHandlers) {
     expect_same_words(skip_instruction_handler(5), "jr $ra\naddiu $v0, $zero, 5\n");
     expect_same_words(skip_instruction_handler(3), "jr $ra\naddiu $v0, $zero, 3\n");
 }
 
-TEST_F(PatchRoutinesBinutils, ItemCheckHandlerAssembles) {
+TEST_F(EventScriptHandlersBinutils, ItemCheckHandlerAssembles) {
     expect_same_words(item_check_handler(),
                       "addiu $sp, $sp, -32\n"
                       "sw $ra, 28($sp)\n"
@@ -255,7 +249,7 @@ TEST_F(PatchRoutinesBinutils, ItemCheckHandlerAssembles) {
                       "addiu $sp, $sp, 32\n");
 }
 
-TEST_F(PatchRoutinesBinutils, ItemCheckHandlerDisassembles) {
+TEST_F(EventScriptHandlersBinutils, ItemCheckHandlerDisassembles) {
     // At 0x8001f000: the loop at 0x8001f024, held at 0x8001f054, missing
     // at 0x8001f064, done at 0x8001f068.
     const std::vector<std::string> expected{
