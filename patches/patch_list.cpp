@@ -6,6 +6,7 @@
 #include "base/settings_codes.hpp"
 #include "patches/armor_strength.hpp"
 #include "patches/balance_overrides.hpp"
+#include "patches/cutscene_patches.hpp"
 #include "patches/enemy_plan.hpp"
 #include "patches/fast_loads.hpp"
 #include "patches/instant_text.hpp"
@@ -15,9 +16,11 @@
 #include "patches/patch_apply_item_sources.hpp"
 #include "patches/patch_apply_items_info.hpp"
 #include "patches/patch_apply_shops_text.hpp"
+#include "patches/patch_dream_cutscenes.hpp"
 #include "patches/patch_edit_credits.hpp"
 #include "patches/patch_edit_global_strings.hpp"
 #include "patches/patch_fix_item_names_in_textboxes.hpp"
+#include "patches/patch_lake_shrine_early.hpp"
 #include "patches/patch_new_game.hpp"
 #include "patches/patch_progressive_items.hpp"
 #include "patches/patch_randomize_enemies.hpp"
@@ -28,6 +31,7 @@
 #include "patches/patch_stat_colors.hpp"
 #include "patches/random_stat_table.hpp"
 #include "patches/random_stats.hpp"
+#include "patches/script_fix_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -81,28 +85,28 @@ struct PatchRow {
 //   folder.
 constexpr PatchRow PATCH_ROWS[] = {
     {"PatchNewGame", always, [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }},
-    {"PatchFixMapInconsistencies", always, nullptr},
-    {"PatchFixWrongMapTransitions", always, nullptr},
+    {"PatchFixMapInconsistencies", always, [](const Settings&, const Folder&) { return make_patch<PatchFixMapInconsistencies>(); }},
+    {"PatchFixWrongMapTransitions", always, [](const Settings&, const Folder&) { return make_patch<PatchFixWrongMapTransitions>(); }},
     {"PatchApplyItemSources", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemSources>(); }},
-    {"PatchNeutralizeMapVariantChanges", always, nullptr},
-    {"PatchNeutralizeFlags", always, nullptr},
-    {"PatchChangeFlagChecks", always, nullptr},
-    {"PatchAllowUsingConsumablesWhileFull", always, nullptr},
-    {"PatchRemoveUselessCephas", always, nullptr},
-    {"PatchRemoveCutscenes", always, nullptr},
-    {"PatchSetKingSnowDeathCount", always, nullptr},
+    {"PatchNeutralizeMapVariantChanges", always, [](const Settings&, const Folder&) { return make_patch<PatchNeutralizeMapVariantChanges>(); }},
+    {"PatchNeutralizeFlags", always, [](const Settings&, const Folder&) { return make_patch<PatchNeutralizeFlags>(); }},
+    {"PatchChangeFlagChecks", always, [](const Settings&, const Folder&) { return make_patch<PatchChangeFlagChecks>(); }},
+    {"PatchAllowUsingConsumablesWhileFull", always, [](const Settings&, const Folder&) { return make_patch<PatchAllowUsingConsumablesWhileFull>(); }},
+    {"PatchRemoveUselessCephas", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveUselessCephas>(); }},
+    {"PatchRemoveCutscenes", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveCutscenes>(); }},
+    {"PatchSetKingSnowDeathCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetKingSnowDeathCount>(s.kingSnowDeathCount); }},
     {"PatchRemoveItemsFanfare", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveItemsFanfare>(); }},
     {"PatchFixItemNamesInTextboxes", always, [](const Settings&, const Folder&) { return make_patch<PatchFixItemNamesInTextboxes>(); }},
     {"PatchApplyHintText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyHintText>(); }},
-    {"PatchRemoveNavaInstances", always, nullptr},
+    {"PatchRemoveNavaInstances", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveNavaInstances>(); }},
     {"PatchRemoveVideos", always, [](const Settings&, const Folder& f) { return make_patch<PatchRemoveVideos>(f); }},
     {"PatchEditCredits", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditCredits>(f); }},
     {"PatchApplyShopsText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyShopsText>(); }},
     {"PatchApplyItemsInfo", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemsInfo>(); }},
     {"PatchEditGlobalStrings", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditGlobalStrings>(f); }},
-    {"PatchAdaptBlueChest", always, nullptr},
-    {"PatchSetCasinoWinCount", always, nullptr},
-    {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
+    {"PatchAdaptBlueChest", always, [](const Settings&, const Folder&) { return make_patch<PatchAdaptBlueChest>(); }},
+    {"PatchSetCasinoWinCount", always, [](const Settings& s, const Folder&) { return make_patch<PatchSetCasinoWinCount>(s.casinoWinCountForLastReward); }},
+    {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, [](const Settings&, const Folder&) { return make_patch<PatchLakeShrineEarly>(); }},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, [](const Settings&, const Folder&) { return make_patch<PatchSplitBootsEffects>(); }},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, [](const Settings& s, const Folder&) { return make_patch<PatchProgressiveItems>(!s.splitBootsEffects); }},
     {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
@@ -123,7 +127,7 @@ constexpr PatchRow PATCH_ROWS[] = {
      [](const Settings&, const Folder&) { return make_patch<PatchInstantText>(stored_dialogue_routine_digest()); }},
     {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
      [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
-    {"PatchDreamCutscenes", nightmare_mode, nullptr},
+    {"PatchDreamCutscenes", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamCutscenes>(s.removeDreamCutscenes); }},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, nullptr},
     {"PatchRandomSpeed", random_speeds,

@@ -1,12 +1,17 @@
 // The routines that the patches write into the executable, compared word by
-// word with the same instructions assembled by the GNU assembler for MIPS.
+// word with the same instructions assembled by the GNU assembler for MIPS,
+// and disassembled with GNU objdump where a routine is given as words.
 // The GNU side spells out the expanded forms of our pseudo-instructions.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "patches/event_script_handlers.hpp"
+#include "patches/patch_lake_shrine_early.hpp"
 #include "patches/patch_new_game.hpp"
 #include "patches/patch_progressive_items.hpp"
 #include "support/gnu_mips_tools.hpp"
@@ -169,6 +174,94 @@ TEST_F(PatchRoutinesBinutils, ProgressiveItemsRoutineWithSplitBoots) {
                                                                                  "nop\n"
                                                                                  "bgez $zero, return\n"
                                                                                  "nop\n"));
+}
+
+// The handlers of new event-script instructions, also read back with GNU
+// objdump.
+class EventScriptHandlersBinutils : public testing::GnuMipsTest {
+protected:
+    // The instruction text of each word as GNU objdump disassembles the
+    // code at the address, e.g. "addiu\tsp,sp,-32".
+    std::vector<std::string> disassemble(const ByteArray& code, std::uint32_t address) {
+        testing::write_file(folder_.file("code.bin"), code);
+        std::ostringstream vma;
+        vma << "--adjust-vma=" << address;
+        const std::string listing_path = folder_.file("code.txt");
+        const int exit_code = testing::run_program(
+            tools_->objdump, {"-D", "-b", "binary", "-m", "mips:3000", "-EL", vma.str(), folder_.file("code.bin")},
+            listing_path);
+        std::istringstream listing(testing::read_text_file(listing_path));
+        EXPECT_EQ(exit_code, 0) << listing.str();
+        std::vector<std::string> instructions;
+        for (std::string line; std::getline(listing, line);) {
+            // "8001f000:\t27bdffe0 \taddiu\tsp,sp,-32"
+            const auto tab = line.find(" \t");
+            if (line.find(":\t") == std::string::npos || tab == std::string::npos) continue;
+            instructions.push_back(line.substr(tab + 2));
+        }
+        return instructions;
+    }
+};
+
+TEST_F(EventScriptHandlersBinutils, SkipHandlers) {
+    expect_same_words(skip_instruction_handler(5), "jr $ra\naddiu $v0, $zero, 5\n");
+    expect_same_words(skip_instruction_handler(3), "jr $ra\naddiu $v0, $zero, 3\n");
+}
+
+TEST_F(EventScriptHandlersBinutils, ItemCheckHandlerAssembles) {
+    expect_same_words(item_check_handler(),
+                      "addiu $sp, $sp, -32\n"
+                      "sw $ra, 28($sp)\n"
+                      "sw $s0, 24($sp)\n"
+                      "sw $s1, 20($sp)\n"
+                      "sw $s2, 16($sp)\n"
+                      "lw $s0, 0($a2)\n"
+                      "nop\n"
+                      "addu $s1, $a3, $zero\n"
+                      "addiu $s2, $zero, 1\n"
+                      "loop:\n"
+                      "addu $t0, $s0, $s2\n"
+                      "lbu $a0, 0($t0)\n"
+                      "nop\n"
+                      "beq $a0, $zero, held\n"
+                      "nop\n"
+                      "jal 0x8004fac4\n"
+                      "nop\n"
+                      "blez $v0, missing\n"
+                      "nop\n"
+                      "addiu $s2, $s2, 1\n"
+                      "beq $zero, $zero, loop\n"
+                      "nop\n"
+                      "held:\n"
+                      "addiu $v0, $zero, 1\n"
+                      "sw $v0, 0x2c($s1)\n"
+                      "beq $zero, $zero, done\n"
+                      "nop\n"
+                      "missing:\n"
+                      "sw $zero, 0x2c($s1)\n"
+                      "done:\n"
+                      "addiu $v0, $zero, 10\n"
+                      "lw $ra, 28($sp)\n"
+                      "lw $s0, 24($sp)\n"
+                      "lw $s1, 20($sp)\n"
+                      "lw $s2, 16($sp)\n"
+                      "jr $ra\n"
+                      "addiu $sp, $sp, 32\n");
+}
+
+TEST_F(EventScriptHandlersBinutils, ItemCheckHandlerDisassembles) {
+    // At 0x8001f000: the loop at 0x8001f024, held at 0x8001f054, missing
+    // at 0x8001f064, done at 0x8001f068.
+    const std::vector<std::string> expected{
+        "addiu\tsp,sp,-32",     "sw\tra,28(sp)",   "sw\ts0,24(sp)",   "sw\ts1,20(sp)",        "sw\ts2,16(sp)",
+        "lw\ts0,0(a2)",         "nop",             "move\ts1,a3",     "li\ts2,1",             "addu\tt0,s0,s2",
+        "lbu\ta0,0(t0)",        "nop",             "beqz\ta0,0x8001f054", "nop",              "jal\t0x8004fac4",
+        "nop",                  "blez\tv0,0x8001f064", "nop",         "addiu\ts2,s2,1",       "b\t0x8001f024",
+        "nop",                  "li\tv0,1",        "sw\tv0,44(s1)",   "b\t0x8001f068",        "nop",
+        "sw\tzero,44(s1)",      "li\tv0,10",       "lw\tra,28(sp)",   "lw\ts0,24(sp)",        "lw\ts1,20(sp)",
+        "lw\ts2,16(sp)",        "jr\tra",          "addiu\tsp,sp,32",
+    };
+    EXPECT_EQ(disassemble(item_check_handler(), 0x8001F000), expected);
 }
 
 }  // namespace

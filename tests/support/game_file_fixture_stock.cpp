@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ void place_dialogue_routine(FixtureGameFiles& files) {
 
 void place_room_change_code(FixtureGameFiles& files) {
     set_words(files.mainExecutable, {{178564, 0x16000005}, {178732, 0x1040FFF9}});
+}
+
+// Map 10's room texts, of which the Cephas patch rewrites slots 9 and 78.
+void add_cephas_room_texts(FixtureMaps& maps) {
+    for (std::size_t slot = 0; slot <= 78; ++slot) maps[10].set_text(slot, "Room text " + std::to_string(slot));
 }
 
 // Script bytes of the dream maps that the Nightmare scene edits expect, the
@@ -154,7 +160,7 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchNeutralizeFlags", nullptr, nullptr},
     {"PatchChangeFlagChecks", nullptr, nullptr},
     {"PatchAllowUsingConsumablesWhileFull", nullptr, nullptr},
-    {"PatchRemoveUselessCephas", nullptr, nullptr},
+    {"PatchRemoveUselessCephas", add_cephas_room_texts, nullptr},
     {"PatchRemoveCutscenes", nullptr, nullptr},
     {"PatchSetKingSnowDeathCount", nullptr, nullptr},
     {"PatchRemoveItemsFanfare", nullptr, place_item_fanfares},

@@ -144,12 +144,14 @@ void MipsMachine::step() {
         break;
     case 4: branch(reg[rs] == reg[rt]); break;
     case 5: branch(reg[rs] != reg[rt]); break;
+    case 6: branch(static_cast<std::int32_t>(reg[rs]) <= 0); break;
     case 9: set(rt, reg[rs] + simm); break;
     case 10: set(rt, static_cast<std::int32_t>(reg[rs]) < static_cast<std::int32_t>(simm) ? 1 : 0); break;
     case 15: set(rt, immediate << 16); break;
     case 0x20: set(rt, sign_extend(load(address, 1), 1)); break;
     case 0x21: set(rt, sign_extend(load(address, 2), 2)); break;
     case 0x23: set(rt, load(address, 4)); break;
+    case 0x24: set(rt, load(address, 1)); break;
     case 0x28: store(address, reg[rt], 1); break;
     case 0x29: store(address, reg[rt], 2); break;
     case 0x2B: store(address, reg[rt], 4); break;
