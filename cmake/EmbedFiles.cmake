@@ -81,3 +81,14 @@ function(kelmora_world_tables out_var folder)
   endforeach()
   set(${out_var} ${tables} PARENT_SCOPE)
 endfunction()
+
+# The optional game data to compile in: every file of the folder but its
+# README.md; none when the folder is empty text.
+function(kelmora_game_data out_var folder)
+  set(files)
+  if(NOT folder STREQUAL "")
+    file(GLOB files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${folder}/*)
+    list(FILTER files EXCLUDE REGEX "/README\\.md$")
+  endif()
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()

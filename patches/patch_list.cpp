@@ -5,6 +5,8 @@
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
 #include "patches/enemy_plan.hpp"
+#include "patches/optional_game_data.hpp"
+#include "patches/patch_dream_dungeon.hpp"
 #include "patches/patch_randomize_enemies.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
@@ -49,7 +51,9 @@ struct PatchRow {
 //   PatchRandomStats: s.randomStats, s.seed, s.statChanges, s.statTypes.
 //   PatchDreamCutscenes: s.removeDreamCutscenes.
 //   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
-//   PatchDreamDungeon: s.splitBootsEffects and dream_keys_left_alone(s).
+//   PatchDreamDungeon: s.splitBootsEffects, dream_keys_left_alone(s) and the
+//     stored digests, stored_choice_handler_digest() and
+//     stored_choice_routine_digest().
 //   PatchRandomSpeed: make_random_stat_table(s.randomStats, s.seed, s.statChanges).
 //   PatchStatColors: a table made the same way, s.statColors == STAT_COLORS_RANDOM, s.seed.
 //   Patches that edit files of the working folder (END.EXE, CLOSING.EXE,
@@ -89,7 +93,7 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
-    {"PatchDreamDungeon", nightmare_mode, nullptr},
+    {"PatchDreamDungeon", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamDungeon>(s.splitBootsEffects, dream_keys_left_alone(s), DreamHookDigests{stored_choice_handler_digest(), stored_choice_routine_digest()}); }},
     {"PatchRandomSpeed", random_speeds, nullptr},
     {"PatchStatColors", stat_colours, nullptr},
 };

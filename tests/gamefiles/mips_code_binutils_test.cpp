@@ -5,18 +5,9 @@
 // differently. Jump targets are also checked by disassembling our words as
 // code running in KSEG0.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +15,7 @@
 
 #include "gamefiles/mips_code.hpp"
 #include "gamefiles/mips_registers.hpp"
+#include "support/gnu_mips_tools.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace kelmora {
@@ -138,88 +130,14 @@ const std::vector<JumpCheck> kJumps = {
     {"jal 0x8001f000", "jal\t0x8001f000"},
 };
 
-std::optional<std::string> find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return std::nullopt;
-}
-
-// Runs a program with the arguments, without a shell, its standard output
-// and error going to `output`. Returns its exit code, or -1.
-int run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& output) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// The words of bytes [start, end) in hexadecimal, for readable failures.
-std::vector<std::string> hex_words(const ByteArray& bytes, std::uint32_t start, std::uint32_t end) {
-    std::vector<std::string> words;
-    for (std::uint32_t p = start; p + 4 <= end; p += 4) {
-        std::ostringstream word;
-        word << std::hex << std::setw(8) << std::setfill('0') << bytes.get_long(p);
-        words.push_back(word.str());
-    }
-    return words;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Tools {
-    std::string as, objcopy, objdump;
-    std::vector<std::string> endian;  // extra options for little-endian output
-};
-
-std::optional<Tools> find_tools() {
-    for (const auto& [prefix, endian] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"mipsel-linux-gnu-", {}}, {"mips-linux-gnu-", {"-EL"}}}) {
-        auto as = find_program(prefix + "as");
-        auto objcopy = find_program(prefix + "objcopy");
-        auto objdump = find_program(prefix + "objdump");
-        if (as && objcopy && objdump) return Tools{*as, *objcopy, *objdump, endian};
-    }
-    return std::nullopt;
-}
-
 class MipsCodeBinutils : public ::testing::Test {
 protected:
     void SetUp() override {
-        tools_ = find_tools();
+        tools_ = testing::find_gnu_mips_tools();
         if (!tools_) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
     }
 
-    // Runs a tool and fails the test with its output when it does not succeed.
-    void run(const std::string& program, std::vector<std::string> arguments) {
-        const std::string log = folder_.file("tool.log");
-        const int code = run_program(program, arguments, log);
-        ASSERT_EQ(code, 0) << program << " failed:\n" << read_text(log);
-    }
-
-    std::optional<Tools> tools_;
+    std::optional<testing::GnuMipsTools> tools_;
     testing::ScratchFolder folder_;
 };
 
@@ -234,14 +152,8 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
     }
     const ByteArray& ours = code.finish();
 
-    const std::string source_path = folder_.file("corpus.s");
-    std::ofstream(source_path, std::ios::binary) << source;
-    std::vector<std::string> as_arguments = {"-march=r3000", "-mabi=32", "-EL"};
-    as_arguments.insert(as_arguments.end(), {"-o", folder_.file("corpus.o"), source_path});
-    ASSERT_NO_FATAL_FAILURE(run(tools_->as, as_arguments));
-    ASSERT_NO_FATAL_FAILURE(
-        run(tools_->objcopy, {"-O", "binary", "-j", ".text", folder_.file("corpus.o"), folder_.file("corpus.bin")}));
-    const ByteArray gnu = testing::read_file(folder_.file("corpus.bin"));
+    ByteArray gnu;
+    ASSERT_EQ(testing::gnu_assemble(*tools_, source, folder_.path().string() + "/", gnu), "");
 
     // The GNU section is padded with zeros to its alignment.
     ASSERT_GE(gnu.size(), ours.size());
@@ -250,7 +162,7 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
 
     for (std::size_t e = 0; e < corpus().size(); ++e) {
         const std::uint32_t end = e + 1 < corpus().size() ? starts[e + 1] : static_cast<std::uint32_t>(ours.size());
-        EXPECT_EQ(hex_words(ours, starts[e], end), hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
+        EXPECT_EQ(testing::hex_words(ours, starts[e], end), testing::hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
     }
 }
 
@@ -271,8 +183,8 @@ TEST_F(MipsCodeBinutils, JumpTargetsDisassembleToTheirAddresses) {
     arguments.push_back("--adjust-vma=" + std::to_string(kCodeAddress));
     arguments.push_back(folder_.file("jumps.bin"));
     const std::string listing_path = folder_.file("jumps.txt");
-    const int exit_code = run_program(tools_->objdump, arguments, listing_path);
-    const std::string listing = read_text(listing_path);
+    const int exit_code = testing::run_program(tools_->objdump, arguments, listing_path);
+    const std::string listing = testing::read_text_file(listing_path);
     ASSERT_EQ(exit_code, 0) << listing;
 
     for (std::size_t i = 0; i < kJumps.size(); ++i) {

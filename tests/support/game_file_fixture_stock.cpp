@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/game_file_fixture.hpp"
 #include "world/dream_tables.hpp"
@@ -132,7 +133,7 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchFastLoads", nullptr, place_room_change_code},
     {"PatchDreamCutscenes", add_dream_scene_maps, nullptr},
     {"PatchRandomizeEnemies", add_enemy_maps, nullptr},
-    {"PatchDreamDungeon", nullptr, place_dream_hook_code},
+    {"PatchDreamDungeon", add_dream_dungeon_maps, place_dream_hook_code},
     {"PatchRandomSpeed", nullptr, nullptr},
     {"PatchStatColors", nullptr, nullptr},
 };
