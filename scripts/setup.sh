@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev binutils-mipsel-linux-gnu
+  libsdl2-dev libsdl2-2.0-0 binutils-mipsel-linux-gnu
 )
 
 missing=()

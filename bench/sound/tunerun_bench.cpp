@@ -4,13 +4,11 @@
 
 #include "tunerun/run_tunerun.hpp"
 
-#include "../../tests/sound/fake_sound_driver.hpp"
+#include "fake_driver_files.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,38 +16,22 @@
 
 namespace {
 
-namespace fake_driver = sound::test::fake_driver;
-
 constexpr int TICKS = 600;  // ten seconds at the console's tick rate
 constexpr double FRAMES_PER_SECOND = 44100.0;
 
-std::string write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
-
 void BM_TunerunMusic(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tunerun_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const sound::bench::FakeDriverFiles files("tunerun_bench");
     const std::vector<std::string> arguments{
-        write_file(folder / "KELM_CD.EXE", fake_driver::executable()),
-        write_file(folder / "SOUND.BIN", fake_driver::sound_archive()),
-        "12",
-        std::to_string(TICKS),
-        (folder / "out.raw").string(),
-        (folder / "trace.bin").string(),
-        (folder / "log.bin").string(),
+        files.executable(),       files.archive(),          "12", std::to_string(TICKS),
+        files.file("out.raw"), files.file("trace.bin"), files.file("log.bin"),
     };
     std::ostringstream errors;
     double audio_seconds = 0;
     for (auto _ : state) {
         if (sound::run_tunerun(arguments, nullptr, errors) != 0) throw std::runtime_error("tunerun failed: " + errors.str());
-        audio_seconds += static_cast<double>(std::filesystem::file_size(folder / "out.raw")) / 4 / FRAMES_PER_SECOND;
+        audio_seconds += static_cast<double>(std::filesystem::file_size(files.file("out.raw"))) / 4 / FRAMES_PER_SECOND;
     }
     state.counters["audio_seconds"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TunerunMusic)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,7 +8,8 @@
 // the sound archive held in memory.
 //
 // One interpreter per process: its state below is static and zero at start.
-// Nothing locks it; callers run one driver call at a time.
+// Nothing locks it; callers run one driver call at a time. The fault code
+// alone is atomic, so that another thread may read it while a call runs.
 //
 // A fault prints its message on the fault stream and records its code in
 // g_dead. Inside a driver call it also ends the call at once (nothing of the
@@ -17,6 +18,7 @@
 // code, the live library abandons the call and keeps the code).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -86,7 +88,7 @@ struct InterpreterState {
     uint32_t xfer_addr;                         // sound-RAM destination of the transfer hooks
     std::vector<uint8_t> g_exe;                 // the game executable as read, kept for reloads
     std::vector<uint8_t> g_sound;               // the sound archive as read, for the file hook
-    int32_t g_dead;                             // fault code, 0 while no fault has happened
+    std::atomic<int32_t> g_dead;                // fault code, 0 while no fault has happened; read by other threads
     uint8_t g_inside;                           // set while a driver call runs under the library's guard
     std::ostream* g_log;                        // the register-write log, or none
     uint64_t g_sample;                          // audio frames rendered so far; stamped on every log record
@@ -103,7 +105,7 @@ inline std::array<uint8_t, SCRATCHPAD_BYTES>& scr = interpreter.scr;
 inline uint32_t& xfer_addr = interpreter.xfer_addr;
 inline std::vector<uint8_t>& g_exe = interpreter.g_exe;
 inline std::vector<uint8_t>& g_sound = interpreter.g_sound;
-inline int32_t& g_dead = interpreter.g_dead;
+inline std::atomic<int32_t>& g_dead = interpreter.g_dead;
 inline uint8_t& g_inside = interpreter.g_inside;
 inline std::ostream*& g_log = interpreter.g_log;
 inline uint64_t& g_sample = interpreter.g_sample;

@@ -2,6 +2,7 @@
 
 #include "core/interpreter.hpp"
 #include "core/spu.hpp"
+#include "core/tick_frames.hpp"
 #include "tools/output_file.hpp"
 #include "tools/raw_audio.hpp"
 #include "tunerun/tick_trace.hpp"
@@ -88,9 +89,7 @@ int run_ticks(const TunerunArguments& run, RunOutputs& outputs, std::ostream& er
         if (const int32_t code = call(DRIVER_TICK, 0, 0, 0)) return code;
         if (run.play.sound_effect)
             if (const int32_t code = call(DRIVER_SFX_TICK, 0, 0, 0)) return code;
-        fraction += run.frames_per_tick;
-        const auto frames = static_cast<uint32_t>(fraction);
-        fraction -= frames;
+        const uint32_t frames = next_tick_frames(fraction, run.frames_per_tick);
         append_tick_trace_record(outputs.trace.stream(), trace_tick(state_address, frames));
         for (uint32_t done = 0; done < frames;) {
             const int n = static_cast<int>(std::min<uint32_t>(frames - done, RENDER_BUFFER_FRAMES));

@@ -1,7 +1,7 @@
 #include "tunerun/tick_trace.hpp"
 
 #include "core/interpreter.hpp"
-#include "core/spu.hpp"
+#include "core/sounding_voices.hpp"
 
 namespace sound {
 
@@ -22,13 +22,6 @@ void put_u32(uint8_t* bytes, uint32_t value) {
 uint32_t get_u32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-uint32_t voice_envelope_mask() {
-    uint32_t mask = 0;
-    for (int v = 0; v < SPU_VOICE_COUNT; ++v)
-        if (spu_read(spu_voice_reg(v, SPU_VOICE_ADSR_LEVEL)) != 0) mask |= 1u << v;
-    return mask;
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ uint32_t driver_state_address() {
 
 TickTraceRecord trace_tick(uint32_t state_address, uint32_t frames) {
     return TickTraceRecord{rdm(state_address + DRIVER_WORD_1, 4), rdm(state_address + DRIVER_WORD_2, 4),
-                           voice_envelope_mask(), frames};
+                           sounding_voice_mask(), frames};
 }
 
 }  // namespace sound

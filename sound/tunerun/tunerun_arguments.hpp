@@ -5,6 +5,8 @@
 // Numbers are read as the C runtime's decimal conversion reads them; text
 // without digits reads as 0. Arguments after the eighth are ignored.
 
+#include "core/tick_frames.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +18,8 @@ namespace sound {
 inline constexpr char TUNERUN_USAGE[] =
     "usage: tunerun KELM_CD.EXE SOUND.BIN music_id|sN[@bank] frames out.raw trace.bin [log.bin|-] [ntsc]\n";
 
-// Audio frames per driver tick: one tick per video frame, at the console's
-// own rate or at exactly 60 ticks a second.
-inline constexpr double FRAMES_PER_TICK = 737.2444053358298;
+// Audio frames per driver tick at exactly 60 ticks a second, beside the
+// console's own rate (FRAMES_PER_TICK).
 inline constexpr double NTSC_FRAMES_PER_TICK = 735.0;
 
 // What to play: a piece of music, or a sound effect with an optional bank.

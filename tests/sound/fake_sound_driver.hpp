@@ -1,17 +1,18 @@
 #pragma once
 
-// A fake sound driver for the tools' tests and benchmark: a small MIPS
-// program in a synthetic game executable, whose routines sit at the driver's
-// entry points, and a synthetic sound archive of ADPCM samples.
+// A fake sound driver for the sound programs' tests and benchmarks: a small
+// MIPS program in a synthetic game executable, whose routines sit at the
+// driver's entry points, and a synthetic sound archive of ADPCM samples.
 //
 // The boot requests the archive as "data\sound.bin", moves it into sound RAM
 // at 0x1000, enables the chip and sets the main volume. The music start sets
 // up voice 0 over a looping sample; every tick counts itself at P + 4 and,
 // once music has started, bends voice 0's pitch, keys voice 0 on at ticks 1,
-// 17, 33, ... and off at ticks 9, 25, ...; the sound-effect start sets up
-// voice 1 over another looping sample, which the first sound-effect tick
-// keys on. The word at
-// P + 0x90 collects the voices keyed on. P is found as the driver tool looks
+// 17, 33, ... and off at ticks 9, 25, ... (a variant keys it on at tick 1
+// alone and never off). The music stop ends the music and keys voice 0 off.
+// The sound-effect start sets up voice 1 over another looping sample, which
+// the first sound-effect tick keys on. The word at P + 0x90 collects the
+// voices keyed on. P is found as the driver tool looks
 // for it, through a signed slot number at RAM offset 0x13A050.
 //
 // Each entry point records its arguments in the call ledger: the reverb
@@ -34,7 +35,8 @@ enum class Fault { None, BadInstruction, Break, Runaway, ForeignFileRequest };
 
 struct Options {
     Fault fault = Fault::None;
-    int16_t state_slot = 3;  // the signed slot number at RAM offset 0x13A050
+    int16_t state_slot = 3;         // the signed slot number at RAM offset 0x13A050
+    bool music_keyed_once = false;  // voice 0 keyed on at tick 1 alone, never off
 };
 
 // The tick inside which a fault variant faults.
@@ -152,6 +154,14 @@ inline Program music_start() {
     return p.ret();
 }
 
+// Clears the music flag and keys voice 0 off.
+inline Program music_stop() {
+    Program p;
+    p.li(t0, STATE_ADDRESS).add({lw(t1, t0, 0), addiu(t2, zero, -2), and_(t1, t1, t2), sw(t1, t0, 0)});
+    p.li(t9, SPU).add({ori(t1, zero, 1), sh(t1, t9, 0x18C)});
+    return p.ret();
+}
+
 inline Program effect_start() { return start(EFFECT_NUMBER, {1, EFFECT_SAMPLE, 0x3FFF, 0x1000, 0xC, 2}).ret(); }
 
 inline Program bank_select() {
@@ -185,23 +195,26 @@ inline Program fault_body(Fault fault) {
     return p;
 }
 
-inline Program tick(Fault fault) {
+inline Program tick(const Options& options) {
     Program p = push_ra();
     p.li(t0, STATE_ADDRESS).add({lw(t1, t0, 4), addiu(t1, t1, 1), sw(t1, t0, 4)});
-    if (fault != Fault::None) {
+    if (options.fault != Fault::None) {
         p.add({ori(t2, zero, FAULT_TICK)});
-        when_equal(p, t1, t2, fault_body(fault));
+        when_equal(p, t1, t2, fault_body(options.fault));
     }
     Program music;
-    // Pitch moves every tick; the key-on and key-off follow a 16-tick cycle.
+    // Pitch moves every tick; the key-on and key-off follow a 16-tick cycle,
+    // or the key-on comes once.
     music.li(t9, SPU).add({
         andi(t3, t1, 7), sll(t3, t3, 5), lw(t4, t0, 8), andi(t4, t4, 0xFF), sll(t4, t4, 4),
         addu(t3, t3, t4), addiu(t3, t3, 0x0800), sh(t3, t9, voice_offset(0, 0x4)),
-        andi(t3, t1, 15), ori(t4, zero, 1),
+        options.music_keyed_once ? addu(t3, t1, zero) : andi(t3, t1, 15), ori(t4, zero, 1),
     });
     when_equal(music, t3, t4, Program{sh(t4, t9, 0x188), lw(t5, t0, 0x90), ori(t5, t5, 1), sw(t5, t0, 0x90)});
-    music.add({ori(t4, zero, 9)});
-    when_equal(music, t3, t4, Program{ori(t5, zero, 1), sh(t5, t9, 0x18C)});
+    if (!options.music_keyed_once) {
+        music.add({ori(t4, zero, 9)});
+        when_equal(music, t3, t4, Program{ori(t5, zero, 1), sh(t5, t9, 0x18C)});
+    }
     p.add({lw(t2, t0, 0), andi(t2, t2, 1), ori(t3, zero, 1)});
     when_equal(p, t2, t3, music);
     return pop_ra_and_return(p);
@@ -254,7 +267,8 @@ inline std::vector<uint8_t> executable(const Options& options = {}) {
     std::vector<uint8_t> text(TEXT_BYTES, 0);
     const std::map<uint32_t, Program> routines = {
         {0x8009089C, init_first()},     {0x8004946C, init_second(options.state_slot)},
-        {0x80090C40, tick(options.fault)}, {0x8004C380, music_start()},
+        {0x80090C40, tick(options)},    {0x8004C380, music_start()},
+        {0x8004AD18, music_stop()},
         {0x80049820, bank_select()},    {0x8004A128, effect_start()},
         {0x8004A928, effect_volume()},  {0x80049CD4, effect_tick()},
     };
