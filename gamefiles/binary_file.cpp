@@ -23,6 +23,9 @@ BinaryFile::BinaryFile(std::string file_path) : path(std::move(file_path)) {
     // A folder or a special file reports no usable size; positions are 32-bit.
     if (length < 0 || length > std::streamoff{std::numeric_limits<std::uint32_t>::max()}) throw read_error();
     in.seekg(0, std::ios::beg);
+    // Room to grow by a sixteenth: patches that rebuild maps grow the data
+    // archive, which then stays in place instead of being copied whole.
+    reserve(static_cast<std::size_t>(length + length / 16));
     resize(static_cast<std::size_t>(length));
     in.read(reinterpret_cast<char*>(data()), static_cast<std::streamsize>(length));
     if (in.gcount() != static_cast<std::streamsize>(length)) throw read_error();

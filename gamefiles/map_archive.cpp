@@ -93,15 +93,18 @@ void pad_map_blob(ByteArray& blob) {
     require_map_format(blob.size() <= MAP_LOADER_CAPACITY, "map loader capacity");
 }
 
+ByteArray cut_map_section(const ByteArray& map_bytes, std::size_t section) {
+    const MapHeader header = parse_map_header(map_bytes);
+    return checked_slice(map_bytes, header.offsets.at(section), header.offsets.at(section + 1));
+}
+
 ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map) {
     return extract_map_section(archive, map, MapHeader::TEXTURE_SECTION);
 }
 
 ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map, std::size_t section) {
     const MapSpan span = MapTable::read(archive).map_span(map, archive);
-    const ByteArray blob = archive.slice(span.start, span.end);
-    const MapHeader header = parse_map_header(blob);
-    return checked_slice(blob, header.offsets.at(section), header.offsets.at(section + 1));
+    return cut_map_section(archive.slice(span.start, span.end), section);
 }
 
 std::uint32_t replace_map_blob(BinaryFile& archive, std::uint32_t map, ByteArray& blob) {

@@ -21,6 +21,8 @@ inline constexpr std::uint32_t MAP_BLOCK = 2048;
 ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map);
 // A copy of section 0 to 5 of a map.
 ByteArray extract_map_section(const BinaryFile& archive, std::uint32_t map, std::size_t section);
+// A copy of section 0 to 5 of the bytes of a whole map, after its header's checks.
+ByteArray cut_map_section(const ByteArray& map_bytes, std::size_t section);
 
 // Pads a map's bytes in place with zero bytes to a whole number of blocks;
 // fails with "map loader capacity" when the game cannot load them then.

@@ -5,7 +5,6 @@
 
 #include "base/standard_errors.hpp"
 #include "gamefiles/crc32.hpp"
-#include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_header.hpp"
 #include "patches/enemy_import_error.hpp"
 #include "patches/map_texture_pages.hpp"
@@ -76,7 +75,7 @@ EnemyImportPlan plan_enemy_import(uint16_t map, const std::set<uint16_t>& new_ty
     return plan;
 }
 
-bool check_import_stock_data(const BinaryFile& archive, uint16_t map, const EnemyImportPlan& plan,
+bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyImportPlan& plan,
                              const std::set<uint16_t>& foreign_types) {
     const std::vector<const PlannedImport*> imports = imports_of_types(plan, foreign_types);
     require_enemy_import(plan.stockCheck.has_value(), "this build lacks the check word of the stock texture block of map " +
@@ -86,11 +85,9 @@ bool check_import_stock_data(const BinaryFile& archive, uint16_t map, const Enem
                              "this build lacks the check word of the stock " + block_name(*import));
     }
 
-    const ByteArray texture = extract_map_section(archive, map);
-    if (crc32(texture) != *plan.stockCheck) return false;
+    if (crc32(maps.section(map, MapHeader::TEXTURE_SECTION)) != *plan.stockCheck) return false;
     for (const PlannedImport* import : imports) {
-        const ByteArray section = extract_map_section(archive, import->sourceMap, MapHeader::OBJECT_SECTION);
-        if (!block_is_stock(section, *import)) return false;
+        if (!block_is_stock(maps.section(import->sourceMap, MapHeader::OBJECT_SECTION), *import)) return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "gamefiles/binary_file.hpp"
+#include "patches/archive_maps.hpp"
 #include "tables/enemy_tables.hpp"
 
 namespace kelmora {
@@ -56,10 +56,11 @@ EnemyImportPlan plan_enemy_import(uint16_t map, const std::set<uint16_t>& new_ty
 
 // Whether the map's texture section and the source block of every import of
 // the given foreign types are the stock data of the plan, by their CRC-32
-// check words. Reads only. Fails with "Enemy import: this build lacks ..."
-// when a check word it needs is not known, and with the map-format errors
-// ("Dream prompt: ...") on a malformed map.
-bool check_import_stock_data(const BinaryFile& archive, uint16_t map, const EnemyImportPlan& plan,
+// check words, in the maps of an archive (a BinaryFile will do). Reads
+// only. Fails with "Enemy import: this build lacks ..." when a check word it
+// needs is not known, and with the map-format errors ("Dream prompt: ...")
+// on a malformed map.
+bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyImportPlan& plan,
                              const std::set<uint16_t>& foreign_types);
 
 // The quad offsets of an import; fails with "Enemy import: this build lacks

@@ -10,9 +10,9 @@
 #include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_format.hpp"
 #include "gamefiles/map_header.hpp"
-#include "gamefiles/map_table.hpp"
 #include "patches/enemy_import_error.hpp"
 #include "patches/map_object_section.hpp"
+#include "patches/map_texture_pages.hpp"
 
 namespace kelmora {
 
@@ -22,9 +22,9 @@ using Palette = ByteArray;
 
 // Copies the source pages of every import over their target pages of the
 // map's decoded texture block, which grows to hold a target page.
-void copy_texture_pages(ByteArray& texture, const std::vector<const PlannedImport*>& imports, TextureCache& sources) {
+void copy_texture_pages(ByteArray& texture, const std::vector<const PlannedImport*>& imports, SourceMaps& sources) {
     for (const PlannedImport* import : imports) {
-        const ByteArray& source = sources.decoded(import->sourceMap);
+        const ByteArray& source = sources.decoded_texture(import->sourceMap);
         for (const PagePair& pair : import->pagePairs) {
             require_enemy_import(pair.target_page < ENEMY_TEXTURE_PAGE_COUNT, "texture page");
             const std::size_t source_start = std::size_t{pair.source_page} * TEXTURE_PAGE_SIZE;
@@ -56,8 +56,8 @@ std::uint32_t shared_palette(std::vector<Palette>& palettes, const Palette& pale
 // the map's object section: its leading offsets moved with it and its quads
 // given their target pages and palette indices in the map's palette list.
 ByteArray imported_definition(const PlannedImport& import, std::uint32_t new_offset, std::vector<Palette>& palettes,
-                              const BinaryFile& sources) {
-    const ByteArray section = extract_map_section(sources, import.sourceMap, MapHeader::OBJECT_SECTION);
+                              SourceMaps& sources) {
+    const ByteArray& section = sources.object_section(import.sourceMap);
     const SpriteHeader header = read_sprite_header(section);
     ByteArray definition = checked_slice(section, import.blockOffset, import.blockOffset + import.blockSize);
 
@@ -89,7 +89,7 @@ void append_part(ByteArray& section, const ByteArray& old_section, std::uint32_t
 // palettes, then the script area, entity list, block and event list moved
 // behind them.
 ByteArray rebuilt_object_section(const ByteArray& old_section, const SpriteHeader& old_header,
-                                 const std::vector<const PlannedImport*>& imports, const BinaryFile& sources) {
+                                 const std::vector<const PlannedImport*>& imports, SourceMaps& sources) {
     const auto& w = old_header.words;
     const std::uint32_t palette_bytes = w[SpriteHeader::SCRIPT_ROOTS] - w[SpriteHeader::PALETTE_TABLE];
     require_enemy_import(palette_bytes % PALETTE_SIZE == 4, "palette table terminator");
@@ -135,14 +135,27 @@ ByteArray rebuilt_object_section(const ByteArray& old_section, const SpriteHeade
 
 }  // namespace
 
-ByteArray build_enemy_map(const BinaryFile& archive, std::uint32_t map, const EnemyImportPlan& plan,
-                          const std::set<uint16_t>& foreign_types, TextureCache& sources) {
-    require_enemy_import(check_import_stock_data(archive, static_cast<uint16_t>(map), plan, foreign_types),
+const ByteArray& SourceMaps::object_section(std::uint32_t map) {
+    auto found = sections_.find(map);
+    if (found == sections_.end()) found = sections_.emplace(map, maps_.section(map, MapHeader::OBJECT_SECTION)).first;
+    return found->second;
+}
+
+const ByteArray& SourceMaps::decoded_texture(std::uint32_t map) {
+    auto found = textures_.find(map);
+    if (found == textures_.end()) {
+        found = textures_.emplace(map, decode_texture_block(maps_.section(map, MapHeader::TEXTURE_SECTION))).first;
+    }
+    return found->second;
+}
+
+ByteArray build_enemy_map(const ArchiveMaps& maps, std::uint32_t map, const EnemyImportPlan& plan,
+                          const std::set<uint16_t>& foreign_types, SourceMaps& sources) {
+    require_enemy_import(check_import_stock_data(maps, static_cast<uint16_t>(map), plan, foreign_types),
                          "map " + std::to_string(map) + " differs from the planned stock data");
     const std::vector<const PlannedImport*> imports = imports_of_types(plan, foreign_types);
 
-    const MapSpan span = MapTable::read(archive).map_span(map, archive);
-    const ByteArray old_map = archive.slice(span.start, span.end);
+    const ByteArray old_map = maps.map(map);
     const MapHeader old_header = parse_map_header(old_map);
     const std::uint32_t object_start = old_header.offsets[MapHeader::OBJECT_SECTION];
     const std::uint32_t texture_start = old_header.offsets[MapHeader::TEXTURE_SECTION];
@@ -155,7 +168,7 @@ ByteArray build_enemy_map(const BinaryFile& archive, std::uint32_t map, const En
     copy_texture_pages(texture, imports, sources);
     ByteArray encoded = ez_encode(texture, checked_slice(old_texture, 0, TEXTURE_HEADER_SIZE));
     pad_to_words(encoded);
-    const ByteArray section = rebuilt_object_section(old_section, old_sprite_header, imports, sources.archive());
+    const ByteArray section = rebuilt_object_section(old_section, old_sprite_header, imports, sources);
 
     ByteArray new_map = checked_slice(old_map, 0, object_start);
     new_map.add_bytes(section);
@@ -173,7 +186,7 @@ ByteArray build_enemy_map(const BinaryFile& archive, std::uint32_t map, const En
 void rebuild_enemy_map(BinaryFile& live, std::uint32_t map, const EnemyImportPlan& plan,
                        const std::set<uint16_t>& foreign_types, const BinaryFile* snapshot) {
     if (foreign_types.empty()) return;
-    TextureCache sources(snapshot != nullptr ? *snapshot : live);
+    SourceMaps sources(snapshot != nullptr ? *snapshot : live);
     ByteArray new_map = build_enemy_map(live, map, plan, foreign_types, sources);
     replace_map_blob(live, map, new_map);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
-#include "gamefiles/binary_file.hpp"
+#include "gamefiles/byte_array.hpp"
 
 namespace kelmora {
 
@@ -21,23 +20,5 @@ inline constexpr std::uint32_t TEXTURE_HEADER_SIZE = 6;
 
 // A decoded texture block, decoded with TEXTURE_DECODE_LIMIT.
 ByteArray decode_texture_block(const ByteArray& section);
-
-// The decoded texture blocks of the maps of one archive, each decoded on
-// first use and kept. The archive must not change while the cache lives.
-class TextureCache {
-public:
-    explicit TextureCache(const BinaryFile& archive) : archive_(archive) {}
-
-    // The archive whose maps the cache decodes.
-    const BinaryFile& archive() const { return archive_; }
-    // The map's decoded texture block.
-    const ByteArray& decoded(std::uint32_t map);
-    // How many blocks were decoded.
-    std::size_t decode_count() const { return blocks_.size(); }
-
-private:
-    const BinaryFile& archive_;
-    std::map<std::uint32_t, ByteArray> blocks_;
-};
 
 }  // namespace kelmora

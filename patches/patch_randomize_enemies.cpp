@@ -47,9 +47,21 @@ std::vector<std::uint32_t> checked_record_positions(const ByteArray& archive, co
     return positions;
 }
 
-void write_new_types(ByteArray& archive, const std::vector<EnemyReplacement>& plan,
-                     const std::vector<std::uint32_t>& positions) {
-    for (std::size_t i = 0; i < plan.size(); ++i) archive.set_byte(positions[i] + ENTITY_TYPE, plan[i].newType & 0xFF);
+// Makes the type writes and replaces the maps; a failure undoes the writes,
+// and the replacement fails, if it does, before it changes anything.
+void commit(BinaryFile& archive, const PendingWrites& type_writes, std::map<std::uint32_t, ByteArray>& new_maps) {
+    PendingWrites old_bytes;
+    for (const auto& [position, byte] : type_writes) {
+        old_bytes[position] = archive.get_byte(position);
+        archive.set_byte(position, byte);
+    }
+    if (new_maps.empty()) return;
+    try {
+        replace_map_blobs(archive, new_maps);
+    } catch (...) {
+        for (const auto& [position, byte] : old_bytes) archive.set_byte(position, byte);
+        throw;
+    }
 }
 
 }  // namespace
@@ -75,27 +87,19 @@ void PatchRandomizeEnemies::patch_data_file(BinaryFile& data_archive, ItemTable&
         for (const PlannedImport* import : imports_of_types(plan, foreign)) known_quad_offsets(*import);
         import_plans.emplace(map, std::move(plan));
     }
-    if (import_plans.empty()) {
-        write_new_types(data_archive, plan_, positions);
-        return;
-    }
+    PendingWrites type_writes;
+    for (std::size_t i = 0; i < plan_.size(); ++i) type_writes[positions[i] + ENTITY_TYPE] = plan_[i].newType & 0xFF;
 
-    // The new archive is built beside the live one, which the imports read
-    // as the stock source maps and which changes only once it is complete.
-    // Its room for the grown maps is reserved up front, so that moving them
-    // in does not copy the whole archive again.
-    ByteArray next;
-    next.reserve(data_archive.size() + import_plans.size() * std::size_t{MAP_LOADER_CAPACITY});
-    next.assign(data_archive.begin(), data_archive.end());
-    BinaryFile rebuilt(std::move(next));
-    write_new_types(rebuilt, plan_, positions);
-    TextureCache sources(data_archive);
+    // Each map is rebuilt on the side, from the new type bytes in its own
+    // entity list and the stock source maps of the archive as it stands;
+    // the archive changes only once every map is ready.
+    const ArchiveMaps typed(data_archive, type_writes);
+    SourceMaps sources(data_archive);
     std::map<std::uint32_t, ByteArray> new_maps;
     for (const auto& [map, plan] : import_plans) {
-        new_maps.emplace(map, build_enemy_map(rebuilt, map, plan, map_at(foreign_types, map), sources));
+        new_maps.emplace(map, build_enemy_map(typed, map, plan, map_at(foreign_types, map), sources));
     }
-    replace_map_blobs(rebuilt, new_maps);
-    static_cast<ByteArray&>(data_archive) = std::move(static_cast<ByteArray&>(rebuilt));
+    commit(data_archive, type_writes, new_maps);
 }
 
 std::uint32_t find_entity_record(const ByteArray& archive, std::uint32_t map, std::uint8_t entity_index) {

@@ -25,7 +25,10 @@ uint32_t fnv1a_of_new_types(const std::vector<EnemyReplacement>& plan) {
 TEST(RandomizeEnemies, OffGivesNoPlan) { EXPECT_TRUE(randomize_enemies(12345, ENEMIES_OFF).empty()); }
 
 // Reference plans: the number of changed spawns, a hash of the new types in
-// plan order and the new types of the first rows (map 2, then map 3).
+// plan order and the new types of the first rows (map 2, then map 3). These
+// are pinned regression values, taken from this planner's own output: they
+// catch a change of the draw order, not a planner that was wrong from the
+// start (the fit tests below check what a plan must satisfy).
 TEST(RandomizeEnemies, ReferencePlans) {
     struct Case {
         uint32_t seed;
