@@ -1,5 +1,7 @@
 #include "base/text_rules.hpp"
 
+#include "base/standard_errors.hpp"
+
 namespace kelmora {
 
 std::string classic_lower(std::string_view text) {
@@ -32,6 +34,12 @@ std::vector<std::string> split(std::string_view text, std::string_view delimiter
         start = next + delimiter.size();
     } while (start < text.size());
     return pieces;
+}
+
+void replace_first(std::string& text, std::string_view search, std::string_view replacement) {
+    const std::size_t found = text.find(search);
+    if (found == std::string::npos) throw_string_out_of_range();
+    text.replace(found, search.size(), replacement);
 }
 
 std::string quoted_path(std::string_view path) {

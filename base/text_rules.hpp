@@ -28,6 +28,12 @@ std::string_view strip(std::string_view text, std::string_view characters);
 // gives none, and an empty text gives one empty piece.
 std::vector<std::string> split(std::string_view text, std::string_view delimiter);
 
+// Replaces the first occurrence of `search` in the text, counting from its
+// start, by `replacement`; the rest of the text stays. Without an
+// occurrence it fails with std::out_of_range("basic_string") and the text
+// stays unchanged. An empty search text puts the replacement in front.
+void replace_first(std::string& text, std::string_view search, std::string_view replacement);
+
 // A path as console messages print it: between double quotes, with every
 // double quote and backslash inside preceded by a backslash.
 std::string quoted_path(std::string_view path);

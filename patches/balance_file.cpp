@@ -20,4 +20,10 @@ void restore_untouched_balance_file(const WorkingFolder& folder) {
     }
 }
 
+void edit_balance_file(const WorkingFolder& folder, const std::function<void(BinaryFile&)>& edit) {
+    BinaryFile balance(folder.path(BALANCE_FILE));
+    edit(balance);
+    balance.save(balance.path);
+}
+
 }  // namespace kelmora

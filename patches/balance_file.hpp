@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
+#include "gamefiles/binary_file.hpp"
 #include "patches/working_folder.hpp"
 
 namespace kelmora {
@@ -16,5 +18,9 @@ inline constexpr std::string_view UNTOUCHED_BALANCE_FILE = "DATA/BALANCE.BIN.unt
 // happens when neither file exists (the balance patches then fail to load
 // the file). File-system failures throw std::filesystem::filesystem_error.
 void restore_untouched_balance_file(const WorkingFolder& folder);
+
+// Loads DATA/BALANCE.BIN of the working folder, edits it and saves it back
+// to the same path; nothing is saved when the edit throws.
+void edit_balance_file(const WorkingFolder& folder, const std::function<void(BinaryFile&)>& edit);
 
 }  // namespace kelmora

@@ -91,11 +91,8 @@ std::uint64_t range_digest(const ByteArray& executable, std::uint32_t first, std
     return fnv1a_64(bytes.data(), bytes.size());
 }
 
-std::uint64_t known_digest(const std::optional<std::uint64_t>& digest, const char* what, std::string_view file) {
-    if (!digest) {
-        throw RandomizerException(std::string("This build lacks the digest of ") + what + " (" + std::string(file) +
-                                  " of its game data folder), which the dream dungeon needs");
-    }
+std::uint64_t known_digest(const std::optional<std::uint64_t>& digest, std::string_view what, std::string_view file) {
+    if (!digest) throw RandomizerException(missing_game_data_message(what, file, "the dream dungeon"));
     return *digest;
 }
 
@@ -123,12 +120,12 @@ void check_dream_hook_executable(const ByteArray& executable, const DreamHookDig
     }
     if (executable.get_long(handler_entry(CHOICE_OPCODE)) != CHOICE_HANDLER) fail("native choice dispatch changed");
     const std::uint64_t handler =
-        known_digest(digests.choiceHandler, "the stock choice handler", CHOICE_HANDLER_DIGEST_DATA_FILE);
+        known_digest(digests.choiceHandler, "digest of the stock choice handler", CHOICE_HANDLER_DIGEST_DATA_FILE);
     if (range_digest(executable, CHOICE_HANDLER_FIRST, CHOICE_HANDLER_LAST) != handler) {
         fail("native choice ABI changed");
     }
     const std::uint64_t routine =
-        known_digest(digests.choiceRoutine, "the stock choice routine", CHOICE_ROUTINE_DIGEST_DATA_FILE);
+        known_digest(digests.choiceRoutine, "digest of the stock choice routine", CHOICE_ROUTINE_DIGEST_DATA_FILE);
     if (range_digest(executable, CHOICE_ROUTINE_FIRST, CHOICE_ROUTINE_LAST) != routine) {
         fail("native choice ABI changed");
     }

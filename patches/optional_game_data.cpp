@@ -1,7 +1,5 @@
 #include "patches/optional_game_data.hpp"
 
-#include <string>
-
 #include "base/embedded_files.hpp"
 #include "base/randomizer_exception.hpp"
 #include "base/text_rules.hpp"
@@ -19,32 +17,24 @@ int hex_digit_value(char c) {
     return -1;
 }
 
-// The digest that the file of the build's game data holds, if it has the
-// file.
-std::optional<uint64_t> stored_digest(std::string_view name) {
-    const std::optional<std::string_view> file = find_embedded_file(name);
-    if (!file) return std::nullopt;
-    const std::optional<uint64_t> digest = parse_digest_text(*file);
+}  // namespace
+
+std::optional<ByteArray> stored_game_data(std::string_view file) {
+    const std::optional<std::string_view> bytes = find_embedded_file(file);
+    if (!bytes) return std::nullopt;
+    return ByteArray(bytes->begin(), bytes->end());
+}
+
+std::optional<uint64_t> stored_game_data_digest(std::string_view file) {
+    const std::optional<std::string_view> text = find_embedded_file(file);
+    if (!text) return std::nullopt;
+    const std::optional<uint64_t> digest = parse_digest_text(*text);
     if (!digest) {
-        throw RandomizerException("The file " + std::string(name) +
+        throw RandomizerException("The file " + std::string(file) +
                                   " of this build's game data does not hold 16 hexadecimal digits");
     }
     return digest;
 }
-
-}  // namespace
-
-std::optional<ByteArray> stored_original_balance() {
-    const std::optional<std::string_view> file = find_embedded_file(ORIGINAL_BALANCE_DATA_FILE);
-    if (!file) return std::nullopt;
-    return ByteArray(file->begin(), file->end());
-}
-
-std::optional<uint64_t> stored_dialogue_routine_digest() { return stored_digest(DIALOGUE_ROUTINE_DIGEST_DATA_FILE); }
-
-std::optional<uint64_t> stored_choice_handler_digest() { return stored_digest(CHOICE_HANDLER_DIGEST_DATA_FILE); }
-
-std::optional<uint64_t> stored_choice_routine_digest() { return stored_digest(CHOICE_ROUTINE_DIGEST_DATA_FILE); }
 
 std::optional<uint64_t> parse_digest_text(std::string_view text) {
     const std::string_view digits = strip(text, WHITE_SPACE);
@@ -56,6 +46,11 @@ std::optional<uint64_t> parse_digest_text(std::string_view text) {
         digest = digest << 4 | static_cast<uint64_t>(value);
     }
     return digest;
+}
+
+std::string missing_game_data_message(std::string_view what, std::string_view file, std::string_view needed_by) {
+    return "This build lacks the " + std::string(what) + " (" + std::string(file) +
+           " of its game data folder), which " + std::string(needed_by) + " needs";
 }
 
 }  // namespace kelmora

@@ -4,10 +4,24 @@
 
 #include "base/randomizer_settings.hpp"
 #include "base/settings_codes.hpp"
+#include "patches/armor_strength.hpp"
+#include "patches/balance_overrides.hpp"
 #include "patches/enemy_plan.hpp"
+#include "patches/fast_loads.hpp"
+#include "patches/instant_text.hpp"
 #include "patches/optional_game_data.hpp"
+#include "patches/original_game_balance.hpp"
+#include "patches/patch_apply_hint_text.hpp"
+#include "patches/patch_apply_items_info.hpp"
+#include "patches/patch_apply_shops_text.hpp"
 #include "patches/patch_dream_dungeon.hpp"
+#include "patches/patch_edit_credits.hpp"
+#include "patches/patch_edit_global_strings.hpp"
+#include "patches/patch_fix_item_names_in_textboxes.hpp"
 #include "patches/patch_randomize_enemies.hpp"
+#include "patches/patch_remove_items_fanfare.hpp"
+#include "patches/patch_remove_videos.hpp"
+#include "patches/random_stats.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
@@ -46,9 +60,11 @@ struct PatchRow {
 //   PatchSetKingSnowDeathCount: s.kingSnowDeathCount.
 //   PatchSetCasinoWinCount: s.casinoWinCountForLastReward.
 //   PatchProgressiveItems: whether boots are progressive, !s.splitBootsEffects.
+//   PatchOriginalGameBalance: the stored image, stored_original_balance().
 //   PatchBalanceOverrides: a copy of s.balanceOverrides.
 //   PatchArmorStrength: armor_strength_divisor(s.armorStrength).
 //   PatchRandomStats: s.randomStats, s.seed, s.statChanges, s.statTypes.
+//   PatchInstantText: the stored digest, stored_dialogue_routine_digest().
 //   PatchDreamCutscenes: s.removeDreamCutscenes.
 //   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
 //   PatchDreamDungeon: s.splitBootsEffects, dream_keys_left_alone(s) and the
@@ -71,26 +87,38 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchRemoveUselessCephas", always, nullptr},
     {"PatchRemoveCutscenes", always, nullptr},
     {"PatchSetKingSnowDeathCount", always, nullptr},
-    {"PatchRemoveItemsFanfare", always, nullptr},
-    {"PatchFixItemNamesInTextboxes", always, nullptr},
-    {"PatchApplyHintText", always, nullptr},
+    {"PatchRemoveItemsFanfare", always, [](const Settings&, const Folder&) { return make_patch<PatchRemoveItemsFanfare>(); }},
+    {"PatchFixItemNamesInTextboxes", always, [](const Settings&, const Folder&) { return make_patch<PatchFixItemNamesInTextboxes>(); }},
+    {"PatchApplyHintText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyHintText>(); }},
     {"PatchRemoveNavaInstances", always, nullptr},
-    {"PatchRemoveVideos", always, nullptr},
-    {"PatchEditCredits", always, nullptr},
-    {"PatchApplyShopsText", always, nullptr},
-    {"PatchApplyItemsInfo", always, nullptr},
-    {"PatchEditGlobalStrings", always, nullptr},
+    {"PatchRemoveVideos", always, [](const Settings&, const Folder& f) { return make_patch<PatchRemoveVideos>(f); }},
+    {"PatchEditCredits", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditCredits>(f); }},
+    {"PatchApplyShopsText", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyShopsText>(); }},
+    {"PatchApplyItemsInfo", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemsInfo>(); }},
+    {"PatchEditGlobalStrings", always, [](const Settings&, const Folder& f) { return make_patch<PatchEditGlobalStrings>(f); }},
     {"PatchAdaptBlueChest", always, nullptr},
     {"PatchSetCasinoWinCount", always, nullptr},
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
     {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
     {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
-    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; }, nullptr},
-    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); }, nullptr},
-    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; }, nullptr},
-    {"PatchRandomStats", random_stats_on, nullptr},
-    {"PatchInstantText", [](const Settings& s) { return s.instantText; }, nullptr},
-    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; }, nullptr},
+    {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
+     [](const Settings&, const Folder& f) {
+         return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());
+     }},
+    {"PatchBalanceOverrides", [](const Settings& s) { return balance_overrides_given(s.balanceOverrides); },
+     [](const Settings& s, const Folder& f) { return make_patch<PatchBalanceOverrides>(f, s.balanceOverrides); }},
+    {"PatchArmorStrength", [](const Settings& s) { return s.armorStrength != ARMOR_FULL; },
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchArmorStrength>(f, armor_strength_divisor(s.armorStrength));
+     }},
+    {"PatchRandomStats", random_stats_on,
+     [](const Settings& s, const Folder& f) {
+         return make_patch<PatchRandomStats>(f, s.randomStats, s.seed, s.statChanges, s.statTypes);
+     }},
+    {"PatchInstantText", [](const Settings& s) { return s.instantText; },
+     [](const Settings&, const Folder&) { return make_patch<PatchInstantText>(stored_dialogue_routine_digest()); }},
+    {"PatchFastLoads", [](const Settings& s) { return s.fastLoads; },
+     [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, nullptr},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
     {"PatchDreamDungeon", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamDungeon>(s.splitBootsEffects, dream_keys_left_alone(s), DreamHookDigests{stored_choice_handler_digest(), stored_choice_routine_digest()}); }},

@@ -33,11 +33,14 @@ void World::open_lake_shrine_early(const RandomizerSettings& settings, const Ite
     entrance->requiredItems.push_back(&items.items[flail]);
     entrance->requiredItems.push_back(&items.items[item_ids::SPRING_BEAN]);
 
-    // The archery chest lies behind the bow in a node of its own, listed by
-    // the region of the shrine's interior like every other node.
+    // The archery chest lies behind the bow in a node of its own. The node
+    // takes the interior's region, but the region does not list it: region
+    // hints draw on the listed nodes, and a permalink gives the same hints
+    // with this setting as without the node. The spoiler still shows the
+    // chest under that region.
     WorldNode* interior = node("lake_shrine_interior");
     WorldNode* archery = create_node("lake_shrine_archery");
-    if (interior->region != nullptr) interior->region->add_node(archery);
+    archery->region = interior->region;
     const uint8_t bow = settings.progressiveItems ? item_ids::BOW_UPGRADE : item_ids::HUNTERS_BOW;
     create_path(interior, archery, {&items.items[bow]});
 

@@ -3,20 +3,35 @@
 #include <string_view>
 
 #include "base/leading_integer.hpp"
+#include "base/randomizer_exception.hpp"
 #include "world/json_records.hpp"
 
 namespace kelmora {
+
+namespace {
+
+// A number converted to 16 bits, or nothing for null.
+std::optional<uint16_t> value_or_unknown(const nlohmann::ordered_json& value) {
+    if (value.is_null()) return std::nullopt;
+    return value.get<uint16_t>();
+}
+
+nlohmann::ordered_json value_or_null(const std::optional<uint16_t>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+}  // namespace
 
 void Item::load_json(const nlohmann::ordered_json& json) {
     for (const auto& [key, value] : json.items()) {
         if (key == "name") {
             name = value.get<std::string>();
         } else if (key == "slot") {
-            slot = value.get<uint16_t>();
+            slot = value_or_unknown(value);
         } else if (key == "tier") {
-            tier = value.get<uint16_t>();
+            tier = value_or_unknown(value);
         } else if (key == "goldValue") {
-            goldValue = value.get<uint16_t>();
+            goldValue = value_or_unknown(value);
         } else if (key == "maxQuantity") {
             maxQuantity = value.get<uint8_t>();
         } else if (key == "precious") {
@@ -30,12 +45,16 @@ void Item::load_json(const nlohmann::ordered_json& json) {
 nlohmann::ordered_json Item::to_json() const {
     nlohmann::ordered_json json;
     json["name"] = name;
-    json["slot"] = slot;
-    json["tier"] = tier;
+    json["slot"] = value_or_null(slot);
+    json["tier"] = value_or_null(tier);
     json["maxQuantity"] = maxQuantity;
-    json["goldValue"] = goldValue;
+    json["goldValue"] = value_or_null(goldValue);
     if (precious) json["precious"] = true;
     return json;
+}
+
+uint16_t Item::throw_lacks(const char* what) const {
+    throw RandomizerException("This build lacks the " + std::string(what) + " of the item '" + name + "'");
 }
 
 int32_t Item::gilder_value() const {

@@ -156,7 +156,7 @@ ItemRandomizer::OfferedSources ItemRandomizer::offered_sources(const Item* item,
     for (ItemSource* source : solver_.reachable_sources()) {
         if (contains(chosen, source)) continue;
         if (source->item != nullptr || !source->progressionAllowed || !item_fits_source(item, source)) continue;
-        if (money_drops_off == 1 && is_shop(source) && item->goldValue > solver_.money()) continue;
+        if (money_drops_off == 1 && is_shop(source) && item->known_gold_value() > solver_.money()) continue;
 
         const int32_t base = offer_base(++timesOffered_[source]);
         const bool dream = is_dream_source(source);
@@ -217,7 +217,7 @@ bool ItemRandomizer::use_dream_list(bool dream_list_empty, bool normal_list_empt
 
 bool ItemRandomizer::item_fits_source(const Item* item, const ItemSource* source) const {
     if (source->forbidPreciousItems && item->precious) return false;
-    if (is_shop(source) && item->goldValue == 0) return false;
+    if (is_shop(source) && item->known_gold_value() == 0) return false;
     if (source->merrickItemAddress != 0 && item->id == item_ids::GILDED_FALCON) return false;
     const WorldNode* node = source->node;
     if (node != nullptr && node->shouldHaveUniqueItems && item->id != item_ids::NOTHING) {

@@ -20,10 +20,12 @@ void append_flags(std::vector<NewGameFlag>& list, const Flags& flags) {
 
 }  // namespace
 
-ItemTable::ItemTable() {
+ItemTable::ItemTable() : ItemTable(embedded_table_text("items.json")) {}
+
+ItemTable::ItemTable(std::string_view table_text) {
     for (std::size_t id = 0; id < items.size(); ++id) items[id].id = static_cast<uint8_t>(id);
     std::size_t id = 0;
-    for (const auto& element : parse_table(embedded_table_text("items.json"))) items.at(id++).load_json(element);
+    for (const auto& element : parse_table(table_text)) items.at(id++).load_json(element);
     append_flags(newGameFlags, BASE_NEW_GAME_FLAGS);
 }
 

@@ -17,7 +17,10 @@ namespace kelmora {
 // and the patches keep pointers to them.
 class ItemTable {
 public:
+    // The items of the table compiled into the program.
     ItemTable();
+    // The items of the given table text (a JSON array of 90 items).
+    explicit ItemTable(std::string_view table_text);
     ItemTable(const ItemTable&) = delete;
     ItemTable& operator=(const ItemTable&) = delete;
 

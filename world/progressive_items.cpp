@@ -26,13 +26,15 @@ void World::apply_progressive_items(const RandomizerSettings& settings, const It
     if (!settings.splitBootsEffects) upgrade_ids.push_back(item_ids::BOOTS_UPGRADE);
 
     for (uint8_t upgrade_id : upgrade_ids) {
-        const uint16_t slot = items.items[upgrade_id].slot;
+        const uint16_t slot = items.items[upgrade_id].known_slot();
         const Item* upgrade = nullptr;
         std::vector<const Item*> tiers;
         for (std::size_t id = 1; id < items.items.size(); ++id) {
             const Item& item = items.items[id];
-            if (item.slot != slot) continue;
-            if (item.tier == UPGRADE_TIER) {
+            // The progressive slots are known whole: an item whose slot this
+            // build lacks belongs to none of them.
+            if (!item.slot || *item.slot != slot) continue;
+            if (item.known_tier() == UPGRADE_TIER) {
                 upgrade = &item;
             } else {
                 tiers.push_back(&item);
@@ -60,7 +62,7 @@ void World::apply_progressive_items(const RandomizerSettings& settings, const It
                 const auto found = std::find(required.begin(), required.end(), tier);
                 if (found == required.end()) continue;
                 required.erase(found);
-                upgrades = std::max(upgrades, tier->tier + 1u);
+                upgrades = std::max(upgrades, tier->known_tier() + 1u);
             }
             required.insert(required.end(), upgrades, upgrade);
         }

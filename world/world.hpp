@@ -64,7 +64,9 @@ public:
 
     // The finished game for the log: "hints", every hint source's text by
     // name in key order, and "itemSources", the item every source holds by
-    // display name, grouped by region. Either is absent when it would be empty.
+    // display name, grouped by region: the nodes the region lists, then those
+    // that take the region without being listed. Either is absent when it
+    // would be empty.
     nlohmann::ordered_json spoiler_to_json() const;
 
     // Reshapes the graph for the settings, before any item is placed: fixed
@@ -84,7 +86,8 @@ public:
 
     // Opens the Lake Shrine without crests: its entrance needs Fire Wand, the
     // flail and Spring Bean, the last boss the crests, and the archery chest
-    // gets a node of its own behind the bow.
+    // gets a node of its own behind the bow, in the interior's region but
+    // not among the nodes that region lists.
     void open_lake_shrine_early(const RandomizerSettings& settings, const ItemTable& items);
 
     // The dreams of Nightmare mode: a region, gate nodes and paths and a hint

@@ -236,7 +236,7 @@ void WorldSolver::update_inventory() {
             // Cheapest first; shops of one price in the order met.
             const auto place = std::upper_bound(shopsToBuy_.begin(), shopsToBuy_.end(), source,
                                                 [](const ItemSource* a, const ItemSource* b) {
-                                                    return a->item->goldValue < b->item->goldValue;
+                                                    return a->item->known_gold_value() < b->item->known_gold_value();
                                                 });
             shopsToBuy_.insert(place, source);
             continue;
@@ -251,10 +251,11 @@ void WorldSolver::update_inventory() {
     if (money_drops_off != 0) {
         for (const ItemSource* shop : shopsToBuy_) {
             const Item* item = shop->item;
-            if (money < item->goldValue) break;
+            const uint16_t price = item->known_gold_value();
+            if (money < price) break;
             inventory_.push_back(item);
             ++inventoryCounts_[item->id];
-            money = money + static_cast<uint32_t>(item->gilder_value()) - item->goldValue;
+            money = money + static_cast<uint32_t>(item->gilder_value()) - price;
         }
     }
     money_ = money;

@@ -12,6 +12,7 @@
 #include "patches/unbuilt_patch.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
+#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -75,7 +76,7 @@ void BM_PatchPass(benchmark::State& state) {
             if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
         }
         testing::use_fixture_enemy_tables(list, settings);
-        testing::use_fixture_dream_hook_digests(list, testing::stock_fixture_game_files().mainExecutable);
+        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable);
         patches = list.size();
         run_game_patches(list, data_archive, executable, run.reader.items, run.reader.world, folders.working);
         data_archive.save(folders.output + "DATAS.BIN");

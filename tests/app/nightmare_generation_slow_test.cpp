@@ -15,6 +15,7 @@
 #include "patches/unbuilt_patch.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/fake_disc_image.hpp"
+#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -42,7 +43,7 @@ TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
         for (PatchListEntry& entry : build_patch_list(settings, folder)) {
             if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
         }
-        testing::use_fixture_dream_hook_digests(list, stock.mainExecutable);
+        testing::supply_fixture_game_data(list, folder, stock.mainExecutable);
         for (const PatchListEntry& entry : list) patches.emplace_back(entry.name);
         run_game_patches(list, data_archive, executable, items, world, folder);
     };

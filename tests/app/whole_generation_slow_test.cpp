@@ -9,9 +9,11 @@
 
 #include "app/game_files_environment.hpp"
 #include "base/randomizer_settings.hpp"
+#include "patches/apply_game_patches.hpp"
 #include "patches/patch_list.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "support/fake_disc_image.hpp"
+#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -27,6 +29,15 @@ const std::vector<std::string> EVERY_OPTION{
     "--random-stats=both", "--stat-types=hp,atk,spd", "--stat-colors=random", "--armor-strength=half",
     "--lake-shrine=Y", "--fast-loads=Y", "--instant-text=Y"};
 
+// The patches this build lacks among those the settings call for.
+std::vector<std::string> patches_not_built(const RandomizerSettings& settings) {
+    std::vector<std::string> missing;
+    for (const PatchListEntry& entry : build_patch_list(settings, WorkingFolder())) {
+        if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) != nullptr) missing.emplace_back(entry.name);
+    }
+    return missing;
+}
+
 // The patches this build lacks among all of them.
 std::vector<std::string> patches_not_built() {
     RandomizerSettings every_option;
@@ -37,11 +48,7 @@ std::vector<std::string> patches_not_built() {
     every_option.statTypes = STAT_TYPE_HP | STAT_TYPE_ATK | STAT_TYPE_SPD;
     every_option.statColors = STAT_COLORS_RANDOM;
     every_option.enemyRandomization = ENEMIES_SHUFFLE;
-    std::vector<std::string> missing;
-    for (const PatchListEntry& entry : build_patch_list(every_option, WorkingFolder())) {
-        if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) != nullptr) missing.emplace_back(entry.name);
-    }
-    return missing;
+    return patches_not_built(every_option);
 }
 
 // A whole generation with every patch on the full-size synthetic files,
@@ -66,6 +73,14 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
     GameFilesEnvironment game_files;
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
+    // The patch driver with the fixture's values of the game data that the
+    // test build lacks.
+    game_files.runPatches = [&stock](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items,
+                                     World& world, const RandomizerSettings& settings, const WorkingFolder& folder) {
+        PatchList list = build_patch_list(settings, folder);
+        testing::supply_fixture_game_data(list, folder, stock.mainExecutable);
+        run_game_patches(list, data_archive, executable, items, world, folder);
+    };
 
     std::vector<std::string> options = EVERY_OPTION;
     options.push_back("--input=" + scratch.file("input.bin"));
@@ -90,6 +105,32 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
     }
     EXPECT_EQ(paths, (std::vector<std::string>{"SLUS_987.65", "KELM_CD.EXE", "END.EXE", "CLOSING.EXE",
                                                "DATA/DATAS.BIN", "DATA/ETC_USA.R", "DATA/BALANCE.BIN"}));
+}
+
+// A whole generation with the default settings on the full-size synthetic
+// files builds its image. It runs once every patch of the default list is
+// built.
+TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
+    const std::vector<std::string> missing = patches_not_built(RandomizerSettings());
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
+    }
+
+    testing::ScratchFolder scratch;
+    fs::create_directories(scratch.file("out"));
+    const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
+    testing::write_fixture_disc_image(stock, scratch.file("input.bin"));
+    GameFilesEnvironment game_files;
+    game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
+    game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
+
+    const std::vector<std::string> options{"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
+                                           "--outputrom=" + scratch.file("out/game.bin")};
+    std::ostringstream out;
+    ASSERT_EQ(testing::run_fixture_generation(options, game_files, out), "") << out.str();
+    EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
+    EXPECT_TRUE(fs::exists(scratch.file("out/game.json")));
+    EXPECT_FALSE(fs::exists(game_files.workingFolder.root()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,34 @@ TEST(Trim, RemovesClassicWhiteSpaceAtBothEnds) {
     text = " \t ";
     trim(text);
     EXPECT_EQ(text, "");
+}
+
+TEST(ReplaceFirst, ReplacesTheFirstOccurrenceOnly) {
+    struct Case {
+        std::string text, search, replacement, result;
+    };
+    const std::vector<Case> cases = {
+        {"a Gilded Falcon or a Gilded Falcon", "a Gilded Falcon", "Key", "Key or a Gilded Falcon"},
+        // The replacement is not searched again.
+        {"the Aqua Cape!", "the Aqua Cape", "the Aqua Cape of the Aqua Cape", "the Aqua Cape of the Aqua Cape!"},
+        {"text", "", "new ", "new text"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        replace_first(text, c.search, c.replacement);
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+TEST(ReplaceFirst, AMissingSearchTextFailsAndChangesNothing) {
+    std::string text = "the Topaz Crest";
+    try {
+        replace_first(text, "the topaz crest", "Herbs");
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "basic_string");
+    }
+    EXPECT_EQ(text, "the Topaz Crest");
 }
 
 TEST(ClassicLower, LowersOnlyTheLettersAToZ) { EXPECT_EQ(classic_lower("AbZ-\xC4@[`"), "abz-\xC4@[`"); }

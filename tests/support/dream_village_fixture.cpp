@@ -1,6 +1,5 @@
 #include "support/dream_village_fixture.hpp"
 
-#include <memory>
 #include <string>
 
 #include "gamefiles/map_header.hpp"
@@ -8,7 +7,6 @@
 #include "patches/dream_dungeon_tables.hpp"
 #include "patches/dream_village_checks.hpp"
 #include "patches/map_object_section.hpp"
-#include "patches/patch_dream_dungeon.hpp"
 #include "support/map_archive_fixture.hpp"
 
 namespace kelmora::testing {
@@ -171,15 +169,6 @@ BinaryFile dream_dungeon_archive(std::uint32_t free_text_slots) {
     std::vector<ByteArray> blobs(LAST_DREAM_MAP + 1);
     for (const auto& [number, map] : maps) blobs[number] = map.build();
     return make_archive(blobs);
-}
-
-void use_fixture_dream_hook_digests(PatchList& list, const ByteArray& main_executable) {
-    for (PatchListEntry& entry : list) {
-        const auto* patch = dynamic_cast<const PatchDreamDungeon*>(entry.patch.get());
-        if (patch == nullptr) continue;
-        entry.patch = std::make_unique<PatchDreamDungeon>(patch->splitBootsEffects != 0, patch->excludedDreams,
-                                                          dream_hook_code_digests(main_executable));
-    }
 }
 
 }  // namespace kelmora::testing

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gamefiles/binary_file.hpp"
-#include "patches/patch_list.hpp"
 #include "support/enemy_map_fixture.hpp"
 #include "support/game_file_fixture.hpp"
 
@@ -46,10 +45,5 @@ void add_dream_dungeon_maps(FixtureMaps& maps);
 
 // A small data archive with those maps, the others empty.
 BinaryFile dream_dungeon_archive(std::uint32_t free_text_slots = 100);
-
-// Gives the list's dream dungeon patch, when it has one, the digests of the
-// given main executable's code ranges that the hook checks, in place of the
-// game's, which the test build lacks.
-void use_fixture_dream_hook_digests(PatchList& list, const ByteArray& main_executable);
 
 }  // namespace kelmora::testing

@@ -1,6 +1,11 @@
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "patches/hint_texts.hpp"
+#include "patches/item_name_changes.hpp"
+#include "patches/shop_lines.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/game_file_fixture.hpp"
@@ -99,6 +104,40 @@ void place_dream_hook_code(FixtureGameFiles& files) {
               {{130684, 0xAC2711FC}, {130880, 0xAC321208}, {130888, 0xAC30120C}, {130896, 0xAC311210}});
 }
 
+// A dialogue text of a map that a text patch rewrites, in a text block with
+// room for the longer texts that replace it.
+void set_dialogue(FixtureMaps& maps, std::uint32_t map, std::uint32_t slot, const std::string& text) {
+    constexpr std::uint32_t ROOMY_TEXT_BLOCK = 4096;
+    FixtureMap& fixture_map = maps[map];
+    fixture_map.textBlockSize = std::max(fixture_map.textBlockSize, ROOMY_TEXT_BLOCK);
+    fixture_map.set_text(slot, text);
+}
+
+std::string stand_in_text(std::uint32_t map, std::uint32_t slot) {
+    return "\\CText " + std::to_string(slot) + " of map " + std::to_string(map) + ".";
+}
+
+// The lines that name a reward hold the words that the patch replaces.
+void add_item_name_texts(FixtureMaps& maps) {
+    for (const ItemNameChange& change : ITEM_NAME_CHANGES) {
+        set_dialogue(maps, change.map, change.slot, "\\CHere is " + std::string(change.search) + " for you.");
+    }
+}
+
+void add_hint_texts(FixtureMaps& maps) {
+    for (const HintText& text : HINT_TEXTS) set_dialogue(maps, text.map, text.slot, stand_in_text(text.map, text.slot));
+}
+
+void add_shop_texts(FixtureMaps& maps) {
+    for (const ShopLine& line : SHOP_LINES) set_dialogue(maps, line.map, line.slot, stand_in_text(line.map, line.slot));
+}
+
+// The fanfare values of the item records: 0 (the fanfare) for most, others
+// for every fifth item.
+void place_item_fanfares(FixtureGameFiles& files) {
+    for (std::uint32_t id = 0; id < 90; ++id) files.mainExecutable.set_byte(689641 + 8 * id, id % 5 == 0 ? 7 : 0);
+}
+
 constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchNewGame", nullptr, nullptr},
     {"PatchFixMapInconsistencies", nullptr, nullptr},
@@ -111,13 +150,13 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchRemoveUselessCephas", nullptr, nullptr},
     {"PatchRemoveCutscenes", nullptr, nullptr},
     {"PatchSetKingSnowDeathCount", nullptr, nullptr},
-    {"PatchRemoveItemsFanfare", nullptr, nullptr},
-    {"PatchFixItemNamesInTextboxes", nullptr, nullptr},
-    {"PatchApplyHintText", nullptr, nullptr},
+    {"PatchRemoveItemsFanfare", nullptr, place_item_fanfares},
+    {"PatchFixItemNamesInTextboxes", add_item_name_texts, nullptr},
+    {"PatchApplyHintText", add_hint_texts, nullptr},
     {"PatchRemoveNavaInstances", nullptr, nullptr},
     {"PatchRemoveVideos", nullptr, nullptr},
     {"PatchEditCredits", nullptr, nullptr},
-    {"PatchApplyShopsText", nullptr, nullptr},
+    {"PatchApplyShopsText", add_shop_texts, nullptr},
     {"PatchApplyItemsInfo", nullptr, nullptr},
     {"PatchEditGlobalStrings", nullptr, nullptr},
     {"PatchAdaptBlueChest", nullptr, nullptr},

@@ -76,12 +76,6 @@ std::string generation_logs_text(const WorldTables& tables, const nlohmann::orde
     return text;
 }
 
-uint64_t fnv1a_64(std::string_view text) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3u;
-    return hash;
-}
-
 std::string generation_log_line(std::string_view world, const GenerationMode& mode, uint32_t seed,
                                 uint64_t digest) {
     char hex[17];

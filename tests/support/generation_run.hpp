@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fnv1a_64.hpp"
 #include "support/synthetic_world.hpp"
 #include "world/world_tables.hpp"
 
@@ -69,10 +70,9 @@ GenerationOutcome run_generation(const WorldTables& tables, const nlohmann::orde
                                  const std::vector<std::string>& options = {});
 
 // The console text, the log and the solver log of one generation with its
-// error message, as one text, and its 64-bit FNV-1a digest.
+// error message, as one text (the kept digests are its fnv1a_64).
 std::string generation_logs_text(const WorldTables& tables, const nlohmann::ordered_json& preset,
                                  const GenerationMode& mode, uint32_t seed);
-uint64_t fnv1a_64(std::string_view text);
 
 // One line per seed, mode and world: the world, the mode, the seed and the
 // digest of generation_logs_text in 16 lower-case hexadecimal digits,

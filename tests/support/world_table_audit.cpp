@@ -54,7 +54,8 @@ std::vector<std::string> entry_ids(std::string_view text) {
 std::string count_line(const GameTable& game, const Json& table) {
     std::map<std::string, std::size_t> counts;
     for (const auto& row : table) {
-        for (const auto& [key, value] : row.items()) ++counts[key];
+        // A null value marks a value the table lacks.
+        for (const auto& [key, value] : row.items()) counts[key] += value.is_null() ? 0 : 1;
     }
     std::ostringstream line;
     line << game.file << ": " << table.size() << " rows of the game's " << game.rows << ";";

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         for (const GenerationMode& mode : GENERATION_MODES) {
             for (const uint32_t seed : seeds) {
                 const std::string text = generation_logs_text(tables, preset, mode, seed);
-                std::cout << generation_log_line(world, mode, seed, fnv1a_64(text)) << "\n" << std::flush;
+                std::cout << generation_log_line(world, mode, seed, kelmora::fnv1a_64(text)) << "\n" << std::flush;
                 if (!folder.empty()) {
                     const std::string name =
                         std::string(world) + "-" + std::string(mode.name) + "-" + std::to_string(seed) + ".txt";

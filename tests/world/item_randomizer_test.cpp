@@ -225,6 +225,21 @@ TEST(ItemRandomizer, ItemFitsSource) {
     EXPECT_TRUE(randomizer.item_fits_source(nothing, placed.source("Unique two")));
 }
 
+// A shop needs the item's gold value; where the item table lacks it, the
+// placement stops rather than reading it as 0 (which keeps items out of
+// shops).
+TEST(ItemRandomizer, AShopNeedsAGoldValueThatIsKnown) {
+    ordered_json sources = named_sources({"Plain", "Shop"});
+    sources[1]["priceAddress"] = "10";
+    PlacementWorld placed("[]", sources);
+    placed.items.items[35].goldValue.reset();  // Bomb
+    ItemRandomizer randomizer(placed.world, placed.items, placed.settings, placed.out);
+    const Item* bomb = placed.item("Bomb");
+    EXPECT_TRUE(randomizer.item_fits_source(bomb, placed.source("Plain")));
+    EXPECT_EQ(message_of([&] { randomizer.item_fits_source(bomb, placed.source("Shop")); }),
+              "This build lacks the gold value of the item 'Bomb'");
+}
+
 TEST(ItemRandomizer, ShopIsOfferedOnlyWhenTheMoneyCoversThePrice) {
     ordered_json sources = named_sources({"Shop"});
     sources[0]["priceAddress"] = "10";

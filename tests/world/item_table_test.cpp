@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/randomizer_exception.hpp"
+#include "support/randomizer_error.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {
@@ -34,37 +37,45 @@ RandomizerSettings all_crests() {
     return settings;
 }
 
+// The items table that the program ships; the tests compile in the fixture
+// world's table instead.
+std::string shipped_items_text() {
+    return testing::read_text_file(KELMORA_SHIPPED_TABLES_DIR "/items.json");
+}
+
 TEST(ItemTable, FreshTableHoldsTheItemsAndTheBaseFlags) {
-    const ItemTable table;
+    const ItemTable table(shipped_items_text());
     EXPECT_EQ(flag_values(table), kBaseFlags);
     EXPECT_EQ(table.newGameFlags[0], (NewGameFlag{0xD403, 6}));
     EXPECT_TRUE(table.crestsInPool.empty());
     for (std::size_t id = 0; id < ITEM_COUNT; ++id) EXPECT_EQ(table.items[id].id, id);
 
+    using Value = std::optional<uint16_t>;
+    const Value unknown;
     struct Row {
         uint8_t id;
         const char* name;
-        uint16_t slot, tier, gold;
+        Value slot, tier, gold;
         uint8_t max;
         bool precious;
     };
     const Row rows[] = {
         {0, "Nothing", 0, 0, 0, 0, false},
         {2, "Sword", 1, 1, 200, 1, false},
-        {5, "Hunter's Bow", 2, 0, 0, 1, false},
-        {7, "Spirit Wand", 0, 0, 2000, 1, false},
-        {11, "Sword upgrade", 1, 64, 0, 1, true},
-        {12, "Flail upgrade", 3, 64, 0, 1, true},
-        {13, "Bow upgrade", 2, 64, 0, 1, true},
-        {29, "Boots upgrade", 9, 64, 0, 1, true},
-        {36, "Herbs", 0, 0, 5, 9, false},
-        {41, "Strength Tonic", 0, 0, 20, 1, false},
-        {61, "Key", 0, 0, 0, 99, true},
+        {5, "Hunter's Bow", 2, 0, unknown, 1, false},
+        {7, "Spirit Wand", unknown, unknown, 2000, 1, false},
+        {11, "Sword upgrade", 1, 64, unknown, 1, true},
+        {12, "Flail upgrade", 3, 64, unknown, 1, true},
+        {13, "Bow upgrade", 2, 64, unknown, 1, true},
+        {29, "Boots upgrade", 9, 64, unknown, 1, true},
+        {36, "Herbs", unknown, unknown, 5, 9, false},
+        {41, "Strength Tonic", unknown, unknown, 20, 1, false},
+        {61, "Key", 0, 0, unknown, 99, true},
         {66, "Garnet Crest", 24, 3, 1200, 1, false},
         {68, "Diamond Crest", 24, 5, 1500, 1, false},
-        {72, "30 Gilder", 25, 30, 0, 0, true},
-        {79, "Gilded Falcon", 0, 0, 0, 0, true},
-        {89, "Curious Key", 0, 0, 0, 1, false},
+        {72, "30 Gilder", 25, 30, unknown, 0, true},
+        {79, "Gilded Falcon", 0, 0, unknown, 0, true},
+        {89, "Curious Key", unknown, unknown, unknown, 1, false},
     };
     for (const Row& row : rows) {
         const Item& item = table.items[row.id];
@@ -76,8 +87,58 @@ TEST(ItemTable, FreshTableHoldsTheItemsAndTheBaseFlags) {
         EXPECT_EQ(item.precious, row.precious) << row.name;
     }
     int precious = 0;
-    for (const Item& item : table.items) precious += item.precious ? 1 : 0;
+    int known_slots = 0;
+    int known_gold_values = 0;
+    for (const Item& item : table.items) {
+        precious += item.precious ? 1 : 0;
+        EXPECT_EQ(item.slot.has_value(), item.tier.has_value()) << item.name;
+        known_slots += item.slot ? 1 : 0;
+        known_gold_values += item.goldValue ? 1 : 0;
+    }
     EXPECT_EQ(precious, 15);
+    // What world/data/README.md says the table lacks: 35 slots and tiers,
+    // and the gold values of all but 12 items.
+    EXPECT_EQ(known_slots, 90 - 35);
+    EXPECT_EQ(known_gold_values, 12);
+}
+
+// The fixture world's table is the shipped one with a value wherever the
+// shipped one lacks it.
+TEST(ItemTable, FixtureTableFillsWhatTheShippedTableLacks) {
+    const ItemTable shipped(shipped_items_text());
+    const ItemTable fixture;
+    for (std::size_t id = 0; id < ITEM_COUNT; ++id) {
+        const Item& known = shipped.items[id];
+        const Item& filled = fixture.items[id];
+        EXPECT_EQ(filled.name, known.name);
+        EXPECT_EQ(filled.maxQuantity, known.maxQuantity) << known.name;
+        EXPECT_EQ(filled.precious, known.precious) << known.name;
+        for (const auto field : {&Item::slot, &Item::tier, &Item::goldValue}) {
+            ASSERT_TRUE((filled.*field).has_value()) << filled.name;
+            if ((known.*field).has_value()) {
+                EXPECT_EQ(filled.*field, known.*field) << known.name;
+            }
+        }
+    }
+}
+
+TEST(ItemTable, AValueTheTableLacksStopsWhatNeedsIt) {
+    const ItemTable table(shipped_items_text());
+    const Item& bow = table.items[5];
+    EXPECT_EQ(bow.known_slot(), 2);
+    EXPECT_EQ(randomizer_error([&] { bow.known_gold_value(); }),
+              "This build lacks the gold value of the item 'Hunter's Bow'");
+    const Item& wand = table.items[7];
+    EXPECT_EQ(wand.known_gold_value(), 2000);
+    EXPECT_EQ(randomizer_error([&] { wand.known_slot(); }), "This build lacks the slot of the item 'Spirit Wand'");
+    EXPECT_EQ(randomizer_error([&] { wand.known_tier(); }), "This build lacks the tier of the item 'Spirit Wand'");
+
+    // A gold value of the settings makes it known.
+    ItemTable priced(shipped_items_text());
+    RandomizerSettings settings = all_crests();
+    settings.itemGilderValues = {{5, 0}};
+    priced.apply_settings(settings);
+    EXPECT_EQ(priced.items[5].known_gold_value(), 0);
 }
 
 TEST(ItemTable, ItemByNameIsExact) {

@@ -54,6 +54,23 @@ TEST(Item, WriterOrderAndPreciousOnlyWhenSet) {
     EXPECT_TRUE(item.to_json()["slot"].is_number_unsigned());
 }
 
+// The items table marks the values it lacks with null: they stay unknown,
+// apart from a real 0, and are written back as null.
+TEST(Item, NullMarksAValueAsUnknown) {
+    const auto item = Item::create(30, ordered_json::parse(R"({"name": "Item 0x1E", "slot": null, "tier": null,
+                                                                "goldValue": null})"));
+    EXPECT_FALSE(item->slot.has_value());
+    EXPECT_FALSE(item->tier.has_value());
+    EXPECT_FALSE(item->goldValue.has_value());
+    EXPECT_EQ(item->to_json().dump(),
+              R"({"name":"Item 0x1E","slot":null,"tier":null,"maxQuantity":1,"goldValue":null})");
+
+    const auto zero = Item::create(0, ordered_json::parse(R"({"goldValue": 0})"));
+    EXPECT_EQ(zero->known_gold_value(), 0);
+    item->load_json(ordered_json::parse(R"({"goldValue": 7})"));
+    EXPECT_EQ(item->known_gold_value(), 7);
+}
+
 TEST(Item, RefusesUnknownKeysAndWrongTypes) {
     struct Case {
         std::string json;

@@ -283,11 +283,18 @@ TEST_F(WorldSettings, EarlyLakeShrineGivesTheArcheryChestANodeOfItsRegion) {
     WorldNode* archery = world.node("lake_shrine_archery");
     WorldRegion* shrine = world.node("lake_shrine_interior")->region;
     EXPECT_EQ(archery->region, shrine);
-    // The region lists the node, so its chest is among the region's sources.
-    EXPECT_EQ(std::count(shrine->nodes.begin(), shrine->nodes.end(), archery), 1);
+    // The region does not list the node, so region hints never draw on its
+    // chest; the spoiler shows the chest under the region all the same.
+    EXPECT_EQ(std::count(shrine->nodes.begin(), shrine->nodes.end(), archery), 0);
     const std::vector<ItemSource*> shrine_sources = shrine->item_sources();
-    EXPECT_NE(std::find(shrine_sources.begin(), shrine_sources.end(), world.itemSources[53].get()),
+    EXPECT_EQ(std::find(shrine_sources.begin(), shrine_sources.end(), world.itemSources[53].get()),
               shrine_sources.end());
+    world.itemSources[53]->set_item(&items.items[36]);
+    // After the sources of the listed nodes.
+    const nlohmann::ordered_json shown = world.spoiler_to_json()["itemSources"][shrine->name];
+    ASSERT_EQ(shown.size(), shrine_sources.size() + 1);
+    EXPECT_EQ(shown.back(), "Herbs");
+    EXPECT_EQ(shown.contains("Lake Shrine Interior (1F): Chest inside archery trial room (Magic Elixyr)"), true);
 
     ASSERT_EQ(archery->itemSources.size(), 1u);
     EXPECT_EQ(archery->itemSources[0]->name, "Lake Shrine Interior (1F): Chest inside archery trial room");

@@ -19,6 +19,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using testing::ids_of;
+using testing::message_of;
 using testing::MoneyValuesGuard;
 using testing::Names;
 using testing::names_of;
@@ -319,6 +320,17 @@ TEST(WorldSolver, WithDropsOffShopsAreBoughtCheapestFirstWhileMoneyLasts) {
     // order their nodes were explored (7), and the Tonic for 20 is too dear.
     EXPECT_EQ(names_of(solver.inventory()), (Names{"10 Gilder", "5 Gilder", "Herbs", "Bomb"}));
     EXPECT_EQ(solver.money(), 7u);
+}
+
+TEST(WorldSolver, WithDropsOffAShopOfAnUnknownPriceStops) {
+    MoneyValuesGuard money(1, 100);
+    SmallWorld small({"a"}, "[]", R"([
+        {"name": "Shop: Bomb", "nodeId": "a", "vanillaItem": "Bomb", "priceAddress": ["20", "22"]}
+    ])");
+    small.items.items[35].goldValue.reset();
+    WorldSolver solver(small.world);
+    EXPECT_EQ(message_of([&] { solver.solve(small.node("a"), small.node("a"), {}); }),
+              "This build lacks the gold value of the item 'Bomb'");
 }
 
 TEST(WorldSolver, ShopsAreBoughtAgainWithTheMoneyFoundLater) {

@@ -1,0 +1,89 @@
+#include "gamefiles/global_strings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/out_of_range_message.hpp"
+#include "support/randomizer_error.hpp"
+
+namespace kelmora {
+namespace {
+
+// A file whose table holds the given entries (0xFFFF for the rest) over
+// the given string data, which starts at 2048.
+BinaryFile strings_file(const std::vector<std::uint16_t>& entries, const std::string& data) {
+    BinaryFile file(ByteArray{});
+    for (std::uint32_t i = 0; i < GLOBAL_STRING_COUNT; ++i) file.add_word(i < entries.size() ? entries[i] : 0xFFFF);
+    file.add_string(data.data(), static_cast<std::uint32_t>(data.size()));
+    return file;
+}
+
+TEST(GlobalStrings, ReadsEachStringAndAbsentOnesAsEmpty) {
+    // Entries may share a string or point into the middle of one.
+    const BinaryFile file = strings_file({2048, 0xFFFF, 2054, 2048, 2050}, std::string("Herbs\0Key\0", 10));
+    const std::vector<std::string> strings = read_global_strings(file);
+    ASSERT_EQ(strings.size(), GLOBAL_STRING_COUNT);
+    EXPECT_EQ(strings[0], "Herbs");
+    EXPECT_EQ(strings[1], "");
+    EXPECT_EQ(strings[2], "Key");
+    EXPECT_EQ(strings[3], "Herbs");
+    EXPECT_EQ(strings[4], "rbs");
+    EXPECT_EQ(strings[5], "");
+}
+
+TEST(GlobalStrings, AShortFileOrAStringPastItsEndFails) {
+    const BinaryFile short_file(ByteArray(2047, 0xFF));
+    const BinaryFile past_end = strings_file({2100}, std::string("Herbs\0", 6));
+    const BinaryFile without_zero = strings_file({2048}, "Herbs");
+    for (const BinaryFile* file : {&short_file, &past_end, &without_zero}) {
+        EXPECT_EQ(out_of_range_message([&] { read_global_strings(*file); }), "vector");
+    }
+}
+
+TEST(GlobalStrings, WritesEachDistinctStringOnceAfterOneZeroByte) {
+    std::vector<std::string> strings(GLOBAL_STRING_COUNT);
+    strings[0] = "Randomizer";
+    strings[1] = "Randomizer";
+    strings[3] = "Key";
+    strings[1023] = "Randomizer";
+    BinaryFile file(ByteArray{});
+    write_global_strings(file, strings);
+
+    ByteArray expected;
+    for (std::uint32_t i = 0; i < GLOBAL_STRING_COUNT; ++i) {
+        const bool randomizer = i == 0 || i == 1 || i == 1023;
+        expected.add_word(randomizer ? 2049 : i == 3 ? 2060 : 2048);
+    }
+    const std::string data("\0Randomizer\0Key\0", 16);
+    expected.add_string(data.data(), static_cast<std::uint32_t>(data.size()));
+    EXPECT_EQ(static_cast<const ByteArray&>(file), expected);
+    // An absent string of a stock file comes back pointing at the zero byte.
+    EXPECT_EQ(read_global_strings(file), strings);
+}
+
+TEST(GlobalStrings, AStringThatWouldStartPastSixteenBitsFailsBeforeAnythingIsWritten) {
+    // The data holds the zero byte and two strings of 31,743 bytes with
+    // their zero bytes: the third string would start at 2048 + 63,489 =
+    // 65,537, past what an entry holds; one fewer byte and it starts at 65,535.
+    for (const std::size_t length : {std::size_t{31743}, std::size_t{31742}}) {
+        std::vector<std::string> strings(GLOBAL_STRING_COUNT);
+        strings[0] = std::string(length, 'a');
+        strings[1] = std::string(length, 'b');
+        strings[2] = "c";
+        BinaryFile file(ByteArray{7});
+        const std::string message = randomizer_error([&] { write_global_strings(file, strings); });
+        if (length == 31743) {
+            EXPECT_EQ(message, "Global strings file is too big for its string offsets to be expressed as words");
+            EXPECT_EQ(static_cast<const ByteArray&>(file), ByteArray{7});
+        } else {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(file.get_word(1 + 4), 65535);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelmora
