@@ -12,15 +12,19 @@
 #include "patches/optional_game_data.hpp"
 #include "patches/original_game_balance.hpp"
 #include "patches/patch_apply_hint_text.hpp"
+#include "patches/patch_apply_item_sources.hpp"
 #include "patches/patch_apply_items_info.hpp"
 #include "patches/patch_apply_shops_text.hpp"
 #include "patches/patch_dream_dungeon.hpp"
 #include "patches/patch_edit_credits.hpp"
 #include "patches/patch_edit_global_strings.hpp"
 #include "patches/patch_fix_item_names_in_textboxes.hpp"
+#include "patches/patch_new_game.hpp"
+#include "patches/patch_progressive_items.hpp"
 #include "patches/patch_randomize_enemies.hpp"
 #include "patches/patch_remove_items_fanfare.hpp"
 #include "patches/patch_remove_videos.hpp"
+#include "patches/patch_split_boots_effects.hpp"
 #include "patches/random_stats.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
@@ -76,10 +80,10 @@ struct PatchRow {
 //   SLUS_987.65, DATA/ETC_USA.R, DATA/BALANCE.BIN, build.xml) also take the
 //   folder.
 constexpr PatchRow PATCH_ROWS[] = {
-    {"PatchNewGame", always, nullptr},
+    {"PatchNewGame", always, [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }},
     {"PatchFixMapInconsistencies", always, nullptr},
     {"PatchFixWrongMapTransitions", always, nullptr},
-    {"PatchApplyItemSources", always, nullptr},
+    {"PatchApplyItemSources", always, [](const Settings&, const Folder&) { return make_patch<PatchApplyItemSources>(); }},
     {"PatchNeutralizeMapVariantChanges", always, nullptr},
     {"PatchNeutralizeFlags", always, nullptr},
     {"PatchChangeFlagChecks", always, nullptr},
@@ -99,8 +103,8 @@ constexpr PatchRow PATCH_ROWS[] = {
     {"PatchAdaptBlueChest", always, nullptr},
     {"PatchSetCasinoWinCount", always, nullptr},
     {"PatchLakeShrineEarly", [](const Settings& s) { return s.lakeShrineEarly; }, nullptr},
-    {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, nullptr},
-    {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, nullptr},
+    {"PatchSplitBootsEffects", [](const Settings& s) { return s.splitBootsEffects; }, [](const Settings&, const Folder&) { return make_patch<PatchSplitBootsEffects>(); }},
+    {"PatchProgressiveItems", [](const Settings& s) { return s.progressiveItems; }, [](const Settings& s, const Folder&) { return make_patch<PatchProgressiveItems>(!s.splitBootsEffects); }},
     {"PatchOriginalGameBalance", [](const Settings& s) { return s.originalGameBalance; },
      [](const Settings&, const Folder& f) {
          return make_patch<PatchOriginalGameBalance>(f, stored_original_balance());

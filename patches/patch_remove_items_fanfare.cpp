@@ -13,7 +13,7 @@ constexpr std::uint8_t NO_FANFARE = 52;
 
 void PatchRemoveItemsFanfare::patch_executable(PsxExeFile& executable, ItemTable&, World&) {
     for (std::uint32_t id = 0; id < ITEM_COUNT; ++id) {
-        const std::uint32_t fanfare = ITEM_RECORDS_OFFSET + ITEM_RECORD_SIZE * id + ITEM_RECORD_FANFARE;
+        const std::uint32_t fanfare = item_record_offset(id) + ITEM_RECORD_FANFARE;
         if (executable.get_byte(fanfare) == 0) executable.set_byte(fanfare, NO_FANFARE);
     }
 }

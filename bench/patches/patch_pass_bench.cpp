@@ -10,7 +10,6 @@
 #include "gamefiles/psx_exe_file.hpp"
 #include "patches/apply_game_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
-#include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
@@ -75,8 +74,8 @@ void BM_PatchPass(benchmark::State& state) {
         for (PatchListEntry& entry : build_patch_list(settings, folders.working)) {
             if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
         }
-        testing::use_fixture_enemy_tables(list, settings);
-        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable);
+        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable,
+                                          settings);
         patches = list.size();
         run_game_patches(list, data_archive, executable, run.reader.items, run.reader.world, folders.working);
         data_archive.save(folders.output + "DATAS.BIN");

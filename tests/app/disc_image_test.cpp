@@ -44,13 +44,6 @@ struct DiscRoad : testing::GameFilesRun {
     void run() { patch_disc_image(input, output, tiny.items, tiny.world, settings, environment, out); }
 };
 
-const std::vector<std::uint8_t>& file_in(const testing::FakeDiscFiles& disc, const std::string& path) {
-    for (const auto& [name, bytes] : disc) {
-        if (name == path) return bytes;
-    }
-    throw std::runtime_error("no " + path + " on the disc");
-}
-
 TEST(DiscImage, WholeRoadWithTheStandInTools) {
     DiscRoad road;
     road.write_input();
@@ -66,10 +59,10 @@ TEST(DiscImage, WholeRoadWithTheStandInTools) {
     ASSERT_EQ(disc.size(), road.files.by_path().size());
     ByteArray archive = road.files.dataArchive;
     archive.set_byte(DiscRoad::MARKED_BYTE, DiscRoad::MARK);
-    EXPECT_EQ(file_in(disc, std::string(DATA_ARCHIVE_FILE)), archive);
-    const std::vector<std::uint8_t>& executable = file_in(disc, std::string(MAIN_EXECUTABLE_FILE));
+    EXPECT_EQ(testing::file_on_disc(disc, std::string(DATA_ARCHIVE_FILE)), archive);
+    const std::vector<std::uint8_t>& executable = testing::file_on_disc(disc, std::string(MAIN_EXECUTABLE_FILE));
     EXPECT_EQ(executable.size(), road.files.mainExecutable.size() + 4096);
-    EXPECT_EQ(file_in(disc, std::string(BALANCE_FILE)), road.files.balance);
+    EXPECT_EQ(testing::file_on_disc(disc, std::string(BALANCE_FILE)), road.files.balance);
     EXPECT_EQ(testing::read_text_file(road.scratch.file("out/game.cue")).rfind("FILE \"game.bin\" BINARY\n", 0), 0u);
 
     EXPECT_FALSE(fs::exists(road.environment.workingFolder.root()));
@@ -154,7 +147,7 @@ TEST(DiscImage, LeftoverWorkingFolderIsEmptiedFirst) {
     ASSERT_FALSE(road.calls.empty());
     EXPECT_FALSE(road.calls[0].folderExisted);
     const testing::FakeDiscFiles disc = testing::read_fake_disc(road.output);
-    EXPECT_EQ(file_in(disc, std::string(DATA_ARCHIVE_FILE)).size(), road.files.dataArchive.size());
+    EXPECT_EQ(testing::file_on_disc(disc, std::string(DATA_ARCHIVE_FILE)).size(), road.files.dataArchive.size());
 }
 
 // The working folder is emptied and removed: the user's image and the new

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -9,13 +8,10 @@
 #include "app/game_files_environment.hpp"
 #include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_header.hpp"
-#include "patches/apply_game_patches.hpp"
 #include "patches/dream_dungeon_tables.hpp"
-#include "patches/patch_list.hpp"
-#include "patches/unbuilt_patch.hpp"
+#include "support/built_patches.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/fake_disc_image.hpp"
-#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -36,17 +32,7 @@ TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
     GameFilesEnvironment game_files;
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    std::vector<std::string> patches;
-    game_files.runPatches = [&](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
-                                const RandomizerSettings& settings, const WorkingFolder& folder) {
-        PatchList list;
-        for (PatchListEntry& entry : build_patch_list(settings, folder)) {
-            if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
-        }
-        testing::supply_fixture_game_data(list, folder, stock.mainExecutable);
-        for (const PatchListEntry& entry : list) patches.emplace_back(entry.name);
-        run_game_patches(list, data_archive, executable, items, world, folder);
-    };
+    game_files.runPatches = testing::apply_built_game_patches;
 
     std::ostringstream out;
     ASSERT_EQ(testing::run_fixture_generation({"--mode=nightmare", "--olen-dream=Y", "--input=" + scratch.file("input.bin"),
@@ -55,7 +41,6 @@ TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
               "")
         << out.str();
     EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
-    EXPECT_NE(std::find(patches.begin(), patches.end(), "PatchDreamDungeon"), patches.end());
 
     // The new image's village holds a prompt and a door-effect script per
     // dream door; its executable changed.

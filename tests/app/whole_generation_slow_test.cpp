@@ -78,7 +78,7 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
     game_files.runPatches = [&stock](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items,
                                      World& world, const RandomizerSettings& settings, const WorkingFolder& folder) {
         PatchList list = build_patch_list(settings, folder);
-        testing::supply_fixture_game_data(list, folder, stock.mainExecutable);
+        testing::supply_fixture_game_data(list, folder, stock.mainExecutable, settings);
         run_game_patches(list, data_archive, executable, items, world, folder);
     };
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ namespace kelmora {
 namespace {
 
 using namespace mips;
+using testing::hex_words;
 
 struct CorpusEntry {
     std::string gnu;  // GNU assembler source lines
@@ -130,19 +130,10 @@ const std::vector<JumpCheck> kJumps = {
     {"jal 0x8001f000", "jal\t0x8001f000"},
 };
 
-class MipsCodeBinutils : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tools_ = testing::find_gnu_mips_tools();
-        if (!tools_) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
-    }
-
-    std::optional<testing::GnuMipsTools> tools_;
-    testing::ScratchFolder folder_;
-};
+using MipsCodeBinutils = testing::GnuMipsTest;
 
 TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
-    std::string source = ".set noreorder\n.set noat\n.set nomacro\n.text\n";
+    std::string source;
     MipsCode code;
     std::vector<std::uint32_t> starts;  // our byte position of each entry
     for (const auto& entry : corpus()) {
@@ -151,9 +142,7 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
         entry.emit(code);
     }
     const ByteArray& ours = code.finish();
-
-    ByteArray gnu;
-    ASSERT_EQ(testing::gnu_assemble(*tools_, source, folder_.path().string() + "/", gnu), "");
+    const ByteArray gnu = assemble(source);
 
     // The GNU section is padded with zeros to its alignment.
     ASSERT_GE(gnu.size(), ours.size());
@@ -162,7 +151,7 @@ TEST_F(MipsCodeBinutils, CorpusAssemblesToTheSameWords) {
 
     for (std::size_t e = 0; e < corpus().size(); ++e) {
         const std::uint32_t end = e + 1 < corpus().size() ? starts[e + 1] : static_cast<std::uint32_t>(ours.size());
-        EXPECT_EQ(testing::hex_words(ours, starts[e], end), testing::hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
+        EXPECT_EQ(hex_words(ours, starts[e], end), hex_words(gnu, starts[e], end)) << corpus()[e].gnu;
     }
 }
 

@@ -4,19 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "patches/dream_hook.hpp"
 #include "support/gnu_mips_tools.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {
-
-constexpr const char* PROLOGUE = ".set noreorder\n.set noat\n.set nomacro\n.text\n";
 
 const std::vector<std::vector<int>> DREAM_MAPS{
     {44, 45, 46},
@@ -57,21 +53,12 @@ std::string hook_source() {
     return s.str();
 }
 
-TEST(DreamHookBinutils, TheHookAsGnuAssemblesIt) {
-    const std::optional<testing::GnuMipsTools> tools = testing::find_gnu_mips_tools();
-    if (!tools) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
-    testing::ScratchFolder folder;
-    ByteArray gnu;
-    ASSERT_EQ(testing::gnu_assemble(*tools, PROLOGUE + hook_source(), folder.path().string() + "/", gnu), "");
+using DreamHookBinutils = testing::GnuMipsTest;
+
+TEST_F(DreamHookBinutils, TheHookAsGnuAssemblesIt) {
     const MipsCode hook = build_dream_hook();
-    const ByteArray& ours = hook.finish();
-    ASSERT_EQ(ours.size(), 307u * 4);
-    // The GNU section is padded with zeros to its alignment.
-    ASSERT_GE(gnu.size(), ours.size());
-    ASSERT_LT(gnu.size() - ours.size(), 16u);
-    gnu.resize(ours.size());
-    const auto size = static_cast<std::uint32_t>(ours.size());
-    EXPECT_EQ(testing::hex_words(ours, 0, size), testing::hex_words(gnu, 0, size));
+    EXPECT_EQ(hook.finish().size(), 307u * 4);
+    expect_same_words(hook.finish(), hook_source());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "gamefiles/psx_exe_file.hpp"
 #include "patches/dream_hook.hpp"
+#include "support/changed_bytes.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/randomizer_error.hpp"
 
@@ -29,8 +30,7 @@ TEST(DreamHook, TheHookReplacesTheScriptWarpHandler) {
     EXPECT_EQ(executable.code_area.slice(0, static_cast<std::uint32_t>(hook.size())), hook);
     EXPECT_EQ(executable.get_long(WARP_HANDLER_ENTRY),
               executable.load_address - static_cast<std::uint32_t>(executable.code_area.size()));
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < stock.size(); ++i) changed += stock[i] != executable[i];
+    const std::size_t changed = testing::changed_bytes(stock, executable);
     EXPECT_LE(changed, 4u);
     EXPECT_GE(changed, 1u);
 

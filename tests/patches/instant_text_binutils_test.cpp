@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "patches/instant_text.hpp"
 #include "support/gnu_mips_tools.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {
-
-constexpr const char* PROLOGUE = ".set noreorder\n.set noat\n.set nomacro\n.text\n";
 
 constexpr const char* RENDER_HOOK = R"(
     bne $a1, $zero, render
@@ -141,27 +137,7 @@ done:
     addiu $sp, $sp, 32
 )";
 
-class InstantTextBinutils : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tools_ = testing::find_gnu_mips_tools();
-        if (!tools_) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
-    }
-
-    void expect_same_words(const ByteArray& ours, const std::string& source) {
-        ByteArray gnu;
-        ASSERT_EQ(testing::gnu_assemble(*tools_, PROLOGUE + source, folder_.path().string() + "/", gnu), "");
-        // The GNU section is padded with zeros to its alignment.
-        ASSERT_GE(gnu.size(), ours.size());
-        ASSERT_LT(gnu.size() - ours.size(), 16u);
-        gnu.resize(ours.size());
-        const auto size = static_cast<uint32_t>(ours.size());
-        EXPECT_EQ(testing::hex_words(ours, 0, size), testing::hex_words(gnu, 0, size));
-    }
-
-    std::optional<testing::GnuMipsTools> tools_;
-    testing::ScratchFolder folder_;
-};
+using InstantTextBinutils = testing::GnuMipsTest;
 
 TEST_F(InstantTextBinutils, RenderHook) {
     const MipsCode hook = build_instant_text_render_hook();

@@ -12,6 +12,7 @@
 #include "patches/dream_texts.hpp"
 #include "patches/dream_village_checks.hpp"
 #include "patches/patch_dream_dungeon.hpp"
+#include "support/changed_bytes.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/tiny_world.hpp"
@@ -79,12 +80,7 @@ struct Village {
 std::size_t changed_bytes_of_map(const BinaryFile& before, const BinaryFile& after, std::uint32_t map) {
     const MapSpan old_span = MapTable::read(before).map_span(map, before);
     const MapSpan new_span = MapTable::read(after).map_span(map, after);
-    EXPECT_EQ(old_span.end - old_span.start, new_span.end - new_span.start);
-    std::size_t changed = 0;
-    for (std::uint32_t i = 0; i < old_span.end - old_span.start; ++i) {
-        changed += before[old_span.start + i] != after[new_span.start + i];
-    }
-    return changed;
+    return testing::changed_bytes(before.slice(old_span.start, old_span.end), after.slice(new_span.start, new_span.end));
 }
 
 struct DreamPass {

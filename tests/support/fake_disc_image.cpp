@@ -48,6 +48,13 @@ FakeDiscFiles read_fake_disc(const std::string& image_path) {
     return files;
 }
 
+const std::vector<std::uint8_t>& file_on_disc(const FakeDiscFiles& disc, const std::string& path) {
+    for (const auto& [name, bytes] : disc) {
+        if (name == path) return bytes;
+    }
+    throw std::runtime_error("no " + path + " on the disc");
+}
+
 std::string fake_disc_project(const std::vector<std::string>& paths) {
     std::string text = "<disc>\n";
     for (const std::string& path : paths) text += PROJECT_LINE_START + path + PROJECT_LINE_END + "\n";

@@ -31,6 +31,10 @@ void write_fake_disc(const std::string& image_path, const std::vector<FakeDiscEn
 // Throws std::runtime_error when it is not such an image.
 FakeDiscFiles read_fake_disc(const std::string& image_path);
 
+// The bytes of the file of that path among an image's files. Throws
+// std::runtime_error when there is none.
+const std::vector<std::uint8_t>& file_on_disc(const FakeDiscFiles& disc, const std::string& path);
+
 // The image project file that the extraction stand-in writes: one line per
 // file, which the build stand-in packs into the new image.
 std::string fake_disc_project(const std::vector<std::string>& paths);

@@ -6,10 +6,12 @@
 #include "patches/original_game_balance.hpp"
 #include "patches/patch_dream_dungeon.hpp"
 #include "support/balance_fixture.hpp"
+#include "support/enemy_fixture_maps.hpp"
 
 namespace kelmora::testing {
 
-void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable) {
+void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable,
+                              const RandomizerSettings& settings) {
     for (PatchListEntry& entry : list) {
         if (entry.name == "PatchOriginalGameBalance") {
             entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, fixture_original_balance());
@@ -21,6 +23,7 @@ void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, cons
                                                               dream_hook_code_digests(main_executable));
         }
     }
+    use_fixture_enemy_tables(list, settings);
 }
 
 }  // namespace kelmora::testing

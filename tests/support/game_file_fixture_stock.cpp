@@ -43,6 +43,14 @@ void place_lake_shrine_scripts(FixtureGameFiles& files) {
     files.mainExecutable.set_long(handler_entry(0xC7), 0x8003DBD0);
 }
 
+// The per-item entry table of the data archive at 2060: entry k points, as
+// an offset from the table, at four bytes of its own past the table.
+void place_item_entries(FixtureGameFiles& files) {
+    constexpr std::uint32_t TABLE = 2060;
+    constexpr std::uint32_t ENTRIES = 39 + 90;
+    for (std::uint32_t k = 0; k < ENTRIES; ++k) files.dataArchive.set_long(TABLE + 4 * k, 4 * (ENTRIES + k));
+}
+
 // The native dialogue routine's words that instant text requires.
 void place_dialogue_routine(FixtureGameFiles& files) {
     set_words(files.mainExecutable, {{0x277B4, 0x27BDE358}, {0x277E8, 0x30820008}, {0x27804, 0x104003A3},
@@ -163,7 +171,7 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchSetCasinoWinCount", nullptr, nullptr},
     {"PatchLakeShrineEarly", nullptr, place_lake_shrine_scripts},
     {"PatchSplitBootsEffects", nullptr, nullptr},
-    {"PatchProgressiveItems", nullptr, nullptr},
+    {"PatchProgressiveItems", nullptr, place_item_entries},
     {"PatchOriginalGameBalance", nullptr, nullptr},
     {"PatchBalanceOverrides", nullptr, nullptr},
     {"PatchArmorStrength", nullptr, nullptr},

@@ -10,9 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
-#include <utility>
-
-#include "support/scratch_folder.hpp"
+#include <stdexcept>
 
 namespace kelmora::testing {
 
@@ -30,23 +28,14 @@ std::optional<std::string> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-// Runs a tool; "" when it succeeded, else what it printed.
-std::string run_tool(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& folder) {
-    const std::string log = folder + "tool.log";
-    if (run_program(program, arguments, log) == 0) return "";
-    return program + " failed:\n" + read_text_file(log);
-}
-
 }  // namespace
 
 std::optional<GnuMipsTools> find_gnu_mips_tools() {
-    for (const auto& [prefix, endian] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"mipsel-linux-gnu-", {}}, {"mips-linux-gnu-", {"-EL"}}}) {
+    for (const std::string prefix : {"mipsel-linux-gnu-", "mips-linux-gnu-"}) {
         auto as = find_program(prefix + "as");
         auto objcopy = find_program(prefix + "objcopy");
         auto objdump = find_program(prefix + "objdump");
-        if (as && objcopy && objdump) return GnuMipsTools{*as, *objcopy, *objdump, endian};
+        if (as && objcopy && objdump) return GnuMipsTools{*as, *objcopy, *objdump};
     }
     return std::nullopt;
 }
@@ -70,21 +59,6 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     return WEXITSTATUS(status);
 }
 
-std::string gnu_assemble(const GnuMipsTools& tools, const std::string& source, const std::string& folder,
-                         ByteArray& text) {
-    const std::string source_path = folder + "code.s";
-    std::ofstream(source_path, std::ios::binary) << source;
-    std::vector<std::string> as_arguments = {"-march=r3000", "-mabi=32", "-EL"};
-    as_arguments.insert(as_arguments.end(), {"-o", folder + "code.o", source_path});
-    std::string failure = run_tool(tools.as, as_arguments, folder);
-    if (failure.empty()) {
-        failure = run_tool(tools.objcopy, {"-O", "binary", "-j", ".text", folder + "code.o", folder + "code.bin"},
-                           folder);
-    }
-    if (failure.empty()) text = read_file(folder + "code.bin");
-    return failure;
-}
-
 std::vector<std::string> hex_words(const ByteArray& bytes, std::uint32_t start, std::uint32_t end) {
     std::vector<std::string> words;
     for (std::uint32_t p = start; p + 4 <= end; p += 4) {
@@ -93,6 +67,39 @@ std::vector<std::string> hex_words(const ByteArray& bytes, std::uint32_t start, 
         words.push_back(word.str());
     }
     return words;
+}
+
+std::vector<std::string> hex_words(const ByteArray& bytes) {
+    return hex_words(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
+}
+
+void GnuMipsTest::SetUp() {
+    tools_ = find_gnu_mips_tools();
+    if (!tools_) GTEST_SKIP() << "the GNU assembler for MIPS is not installed";
+}
+
+ByteArray GnuMipsTest::assemble(const std::string& source) {
+    const std::string source_path = folder_.file("code.s");
+    std::ofstream(source_path, std::ios::binary) << ".set noreorder\n.set noat\n.set nomacro\n.text\n" << source << "\n";
+    const auto run = [this](const std::string& program, const std::vector<std::string>& arguments) {
+        const std::string log = folder_.file("tool.log");
+        if (run_program(program, arguments, log) != 0) {
+            throw std::runtime_error(program + " failed:\n" + read_text_file(log));
+        }
+    };
+    std::vector<std::string> as_arguments = {"-march=r3000", "-mabi=32", "-EL"};
+    as_arguments.insert(as_arguments.end(), {"-o", folder_.file("code.o"), source_path});
+    run(tools_->as, as_arguments);
+    run(tools_->objcopy, {"-O", "binary", "-j", ".text", folder_.file("code.o"), folder_.file("code.bin")});
+    return read_file(folder_.file("code.bin"));
+}
+
+void GnuMipsTest::expect_same_words(const ByteArray& ours, const std::string& gnu_source) {
+    const ByteArray gnu = assemble(gnu_source);
+    ASSERT_GE(gnu.size(), ours.size());
+    ASSERT_LT(gnu.size() - ours.size(), 16u);
+    for (std::size_t i = ours.size(); i < gnu.size(); ++i) EXPECT_EQ(gnu[i], 0) << "padding at " << i;
+    EXPECT_EQ(hex_words(ours), hex_words(gnu, 0, static_cast<std::uint32_t>(ours.size())));
 }
 
 }  // namespace kelmora::testing
