@@ -12,8 +12,8 @@
 #include "patches/apply_game_patches.hpp"
 #include "patches/patch_list.hpp"
 #include "patches/unbuilt_patch.hpp"
+#include "support/built_patches.hpp"
 #include "support/fake_disc_image.hpp"
-#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -75,12 +75,7 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
     // The patch driver with the fixture's values of the game data that the
     // test build lacks.
-    game_files.runPatches = [&stock](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items,
-                                     World& world, const RandomizerSettings& settings, const WorkingFolder& folder) {
-        PatchList list = build_patch_list(settings, folder);
-        testing::supply_fixture_game_data(list, folder, stock.mainExecutable, settings);
-        run_game_patches(list, data_archive, executable, items, world, folder);
-    };
+    game_files.runPatches = testing::apply_built_game_patches;
 
     std::vector<std::string> options = EVERY_OPTION;
     options.push_back("--input=" + scratch.file("input.bin"));
@@ -123,6 +118,7 @@ TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
     GameFilesEnvironment game_files;
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
+    game_files.runPatches = testing::apply_built_game_patches;
 
     const std::vector<std::string> options{"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
                                            "--outputrom=" + scratch.file("out/game.bin")};

@@ -5,6 +5,7 @@
 #include "patches/apply_game_patches.hpp"
 #include "patches/unbuilt_patch.hpp"
 #include "support/fixture_game_data.hpp"
+#include "support/game_file_fixture.hpp"
 
 namespace kelmora::testing {
 
@@ -14,7 +15,7 @@ void apply_built_game_patches(BinaryFile& data_archive, PsxExeFile& executable, 
     std::erase_if(list, [](const PatchListEntry& entry) {
         return dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) != nullptr;
     });
-    supply_fixture_game_data(list, folder, executable, settings);
+    supply_fixture_game_data(list, folder, stock_fixture_game_files().mainExecutable, settings);
     run_game_patches(list, data_archive, executable, items, world, folder);
 }
 
