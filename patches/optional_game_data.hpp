@@ -18,6 +18,8 @@ namespace kelmora {
 
 inline constexpr std::string_view ORIGINAL_BALANCE_DATA_FILE = "original_balance.bin";
 inline constexpr std::string_view DIALOGUE_ROUTINE_DIGEST_DATA_FILE = "dialogue_routine_digest.txt";
+inline constexpr std::string_view CHOICE_HANDLER_DIGEST_DATA_FILE = "choice_handler_digest.txt";
+inline constexpr std::string_view CHOICE_ROUTINE_DIGEST_DATA_FILE = "choice_routine_digest.txt";
 
 // The bytes of a file of the game data.
 std::optional<ByteArray> stored_game_data(std::string_view file);
@@ -40,6 +42,15 @@ inline std::optional<ByteArray> stored_original_balance() { return stored_game_d
 // The FNV-1a-64 digest of the stock dialogue routine.
 inline std::optional<uint64_t> stored_dialogue_routine_digest() {
     return stored_game_data_digest(DIALOGUE_ROUTINE_DIGEST_DATA_FILE);
+}
+
+// The FNV-1a-64 digests of the stock choice handler and of the stock choice
+// routine, which the dream dungeon's hook checks.
+inline std::optional<uint64_t> stored_choice_handler_digest() {
+    return stored_game_data_digest(CHOICE_HANDLER_DIGEST_DATA_FILE);
+}
+inline std::optional<uint64_t> stored_choice_routine_digest() {
+    return stored_game_data_digest(CHOICE_ROUTINE_DIGEST_DATA_FILE);
 }
 
 }  // namespace kelmora

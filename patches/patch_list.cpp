@@ -17,6 +17,7 @@
 #include "patches/patch_apply_items_info.hpp"
 #include "patches/patch_apply_shops_text.hpp"
 #include "patches/patch_dream_cutscenes.hpp"
+#include "patches/patch_dream_dungeon.hpp"
 #include "patches/patch_edit_credits.hpp"
 #include "patches/patch_edit_global_strings.hpp"
 #include "patches/patch_fix_item_names_in_textboxes.hpp"
@@ -77,7 +78,9 @@ struct PatchRow {
 //   PatchInstantText: the stored digest, stored_dialogue_routine_digest().
 //   PatchDreamCutscenes: s.removeDreamCutscenes.
 //   PatchRandomizeEnemies: the plan randomize_enemies(s.seed, s.enemyRandomization).
-//   PatchDreamDungeon: s.splitBootsEffects and dream_keys_left_alone(s).
+//   PatchDreamDungeon: s.splitBootsEffects, dream_keys_left_alone(s) and the
+//     stored digests, stored_choice_handler_digest() and
+//     stored_choice_routine_digest().
 //   PatchRandomSpeed: make_random_stat_table(s.randomStats, s.seed, s.statChanges).
 //   PatchStatColors: a table made the same way, s.statColors == STAT_COLORS_RANDOM, s.seed.
 //   Patches that edit files of the working folder (END.EXE, CLOSING.EXE,
@@ -129,7 +132,7 @@ constexpr PatchRow PATCH_ROWS[] = {
      [](const Settings&, const Folder&) { return make_patch<PatchFastLoads>(); }},
     {"PatchDreamCutscenes", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamCutscenes>(s.removeDreamCutscenes); }},
     {"PatchRandomizeEnemies", [](const Settings& s) { return s.enemyRandomization != ENEMIES_OFF; }, [](const Settings& s, const Folder&) { return make_patch<PatchRandomizeEnemies>(randomize_enemies(s.seed, s.enemyRandomization)); }},
-    {"PatchDreamDungeon", nightmare_mode, nullptr},
+    {"PatchDreamDungeon", nightmare_mode, [](const Settings& s, const Folder&) { return make_patch<PatchDreamDungeon>(s.splitBootsEffects, dream_keys_left_alone(s), DreamHookDigests{stored_choice_handler_digest(), stored_choice_routine_digest()}); }},
     {"PatchRandomSpeed", random_speeds,
      [](const Settings& s, const Folder&) {
          return make_patch<PatchRandomSpeed>(make_random_stat_table(s.randomStats, s.seed, s.statChanges));

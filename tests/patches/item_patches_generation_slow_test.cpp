@@ -66,8 +66,14 @@ TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
         const testing::FakeDiscFiles disc = testing::read_fake_disc(scratch.file("out/game.bin"));
         const std::vector<std::uint8_t>& archive_bytes = testing::file_on_disc(disc, "DATA/DATAS.BIN");
         const ByteArray archive(archive_bytes.begin(), archive_bytes.end());
-        EXPECT_EQ(archive.size(), stock.dataArchive.size());
-        EXPECT_GT(testing::changed_bytes(stock.dataArchive, archive), 0u);
+        // Nightmare mode's dream dungeon grows the village map.
+        const bool dream_dungeon = variant.switches.front() == "--mode=nightmare";
+        if (dream_dungeon) {
+            EXPECT_GT(archive.size(), stock.dataArchive.size());
+        } else {
+            EXPECT_EQ(archive.size(), stock.dataArchive.size());
+            EXPECT_GT(testing::changed_bytes(stock.dataArchive, archive), 0u);
+        }
         // The code area, its zero block and the new routines, takes two blocks
         // in front of the stock code.
         const std::vector<std::uint8_t>& executable_bytes = testing::file_on_disc(disc, "KELM_CD.EXE");

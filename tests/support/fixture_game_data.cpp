@@ -4,6 +4,7 @@
 
 #include "patches/instant_text.hpp"
 #include "patches/original_game_balance.hpp"
+#include "patches/patch_dream_dungeon.hpp"
 #include "support/balance_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 
@@ -16,6 +17,10 @@ void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, cons
             entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, fixture_original_balance());
         } else if (entry.name == "PatchInstantText") {
             entry.patch = std::make_unique<PatchInstantText>(dialogue_routine_digest(main_executable));
+        } else if (entry.name == "PatchDreamDungeon") {
+            const auto& patch = dynamic_cast<const PatchDreamDungeon&>(*entry.patch);
+            entry.patch = std::make_unique<PatchDreamDungeon>(patch.splitBootsEffects != 0, patch.excludedDreams,
+                                                              dream_hook_code_digests(main_executable));
         }
     }
     use_fixture_enemy_tables(list, settings);

@@ -7,6 +7,7 @@
 #include "patches/hint_texts.hpp"
 #include "patches/item_name_changes.hpp"
 #include "patches/shop_lines.hpp"
+#include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/game_file_fixture.hpp"
 #include "world/dream_tables.hpp"
@@ -185,7 +186,7 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchFastLoads", nullptr, place_room_change_code},
     {"PatchDreamCutscenes", add_dream_scene_maps, nullptr},
     {"PatchRandomizeEnemies", add_enemy_maps, nullptr},
-    {"PatchDreamDungeon", nullptr, place_dream_hook_code},
+    {"PatchDreamDungeon", add_dream_dungeon_maps, place_dream_hook_code},
     {"PatchRandomSpeed", nullptr, nullptr},
     {"PatchStatColors", nullptr, nullptr},
 };
