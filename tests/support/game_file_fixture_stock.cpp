@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "patches/event_script_handlers.hpp"
 #include "patches/hint_texts.hpp"
 #include "patches/item_name_changes.hpp"
 #include "patches/shop_lines.hpp"
@@ -25,8 +26,6 @@ void set_words(ByteArray& file, const std::vector<std::pair<std::uint32_t, std::
     for (const auto& [offset, word] : words) file.set_long(offset, word);
 }
 
-// Script-opcode handler table of the main executable: entry of opcode n.
-constexpr std::uint32_t handler_entry(std::uint32_t opcode) { return 507924 + 4 * opcode; }
 
 // The dream chests hold their stock item, followed by a zero byte.
 void place_dream_chests(FixtureGameFiles& files) {
@@ -41,7 +40,7 @@ void place_lake_shrine_scripts(FixtureGameFiles& files) {
     files.dataArchive.set_byte(0x4A916D2, 0x85);
     files.dataArchive.set_byte(0x4A91829, 0xBD);
     files.dataArchive.set_byte(0x4A9184C, 0x7D);
-    files.mainExecutable.set_long(handler_entry(0xC7), 0x8003DBD0);
+    files.mainExecutable.set_long(event_script_handler_entry(0xC7), 0x8003DBD0);
 }
 
 // The per-item entry table of the data archive at 2060: entry k points, as
@@ -108,8 +107,9 @@ void add_dream_scene_maps(FixtureMaps& maps) {
 // The opcode handlers and handler code that the dream dungeon's hook
 // checks, apart from the choice handler's digests.
 void place_dream_hook_code(FixtureGameFiles& files) {
-    set_words(files.mainExecutable, {{handler_entry(0x10), 0x8003E0F4}, {handler_entry(0x11), 0x8003E114},
-                                     {handler_entry(0x44), 0x8003F334}, {handler_entry(0x53), 0x8003F630}});
+    set_words(files.mainExecutable,
+              {{event_script_handler_entry(0x10), 0x8003E0F4}, {event_script_handler_entry(0x11), 0x8003E114},
+               {event_script_handler_entry(0x44), 0x8003F334}, {event_script_handler_entry(0x53), 0x8003F630}});
     const std::vector<std::uint32_t> movement{0x3C02801F, 0x8C420060, 0x00000000, 0x34420004, 0x3C01801F, 0xAC220060,
                                               0x03E00008, 0x24020001, 0x3C02801F, 0x8C420060, 0x2403FFFB, 0x00431024,
                                               0x3C01801F, 0xAC220060, 0x03E00008, 0x24020001};
