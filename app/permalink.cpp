@@ -9,7 +9,7 @@
 #include "base/randomizer_exception.hpp"
 #include "base/randomizer_settings.hpp"
 #include "base/text_rules.hpp"
-#include "patches/balance_override_records.hpp"
+#include "patches/balance/balance_override_records.hpp"
 
 namespace kelmora {
 

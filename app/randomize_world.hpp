@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "patches/enemy_plan.hpp"
+#include "patches/enemies/enemy_plan.hpp"
 
 namespace kelmora {
 

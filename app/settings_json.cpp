@@ -11,7 +11,7 @@
 #include "base/randomizer_exception.hpp"
 #include "base/randomizer_settings.hpp"
 #include "base/standard_errors.hpp"
-#include "patches/balance_override_records.hpp"
+#include "patches/balance/balance_override_records.hpp"
 #include "world/item_table.hpp"
 #include "world/json_records.hpp"
 #include "world/world.hpp"

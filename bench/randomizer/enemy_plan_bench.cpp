@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/settings_codes.hpp"
-#include "patches/enemy_plan.hpp"
+#include "patches/enemies/enemy_plan.hpp"
 
 namespace {
 

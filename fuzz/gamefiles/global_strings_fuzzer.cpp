@@ -10,7 +10,7 @@
 
 #include "gamefiles/binary_file.hpp"
 #include "gamefiles/global_strings.hpp"
-#include "patches/patch_edit_global_strings.hpp"
+#include "patches/texts/patch_edit_global_strings.hpp"
 #include "support/clear_errors.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include "app/game_files_environment.hpp"
 #include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_header.hpp"
-#include "patches/dream_dungeon_tables.hpp"
+#include "patches/dream/dream_dungeon_tables.hpp"
 #include "support/built_patches.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/fake_disc_image.hpp"

@@ -10,7 +10,7 @@
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
 #include "patches/apply_game_patches.hpp"
-#include "patches/map_object_section.hpp"
+#include "gamefiles/map_object_section.hpp"
 #include "patches/patch_list.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/fixture_generation.hpp"

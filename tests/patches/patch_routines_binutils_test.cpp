@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "patches/event_script_handlers.hpp"
-#include "patches/patch_lake_shrine_early.hpp"
-#include "patches/patch_new_game.hpp"
-#include "patches/patch_progressive_items.hpp"
+#include "patches/scripts/event_script_handlers.hpp"
+#include "patches/scripts/patch_lake_shrine_early.hpp"
+#include "patches/items/patch_new_game.hpp"
+#include "patches/items/patch_progressive_items.hpp"
 #include "support/gnu_mips_tools.hpp"
 
 namespace kelmora {

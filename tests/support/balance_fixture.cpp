@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "patches/balance_layout.hpp"
-#include "patches/original_game_balance.hpp"
+#include "patches/balance/balance_layout.hpp"
+#include "patches/balance/original_game_balance.hpp"
 
 namespace kelmora::testing {
 

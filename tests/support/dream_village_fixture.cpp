@@ -4,9 +4,9 @@
 
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
-#include "patches/dream_dungeon_tables.hpp"
-#include "patches/dream_village_checks.hpp"
-#include "patches/map_object_section.hpp"
+#include "patches/dream/dream_dungeon_tables.hpp"
+#include "patches/dream/dream_village_checks.hpp"
+#include "gamefiles/map_object_section.hpp"
 #include "support/map_archive_fixture.hpp"
 
 namespace kelmora::testing {

@@ -5,7 +5,7 @@
 
 #include "gamefiles/crc32.hpp"
 #include "gamefiles/ez_codec.hpp"
-#include "patches/map_object_section.hpp"
+#include "gamefiles/map_object_section.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/map_archive_fixture.hpp"
 

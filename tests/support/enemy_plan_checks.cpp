@@ -7,8 +7,8 @@
 #include <set>
 
 #include "base/settings_codes.hpp"
-#include "patches/enemy_spawns.hpp"
-#include "patches/enemy_type_fit.hpp"
+#include "patches/enemies/enemy_spawns.hpp"
+#include "patches/enemies/enemy_type_fit.hpp"
 #include "tables/enemy_types.hpp"
 
 namespace kelmora {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "patches/enemy_plan.hpp"
+#include "patches/enemies/enemy_plan.hpp"
 
 namespace kelmora {
 

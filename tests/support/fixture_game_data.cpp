@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "patches/instant_text.hpp"
-#include "patches/original_game_balance.hpp"
-#include "patches/patch_dream_dungeon.hpp"
+#include "patches/speedups/instant_text.hpp"
+#include "patches/balance/original_game_balance.hpp"
+#include "patches/dream/patch_dream_dungeon.hpp"
 #include "support/balance_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 

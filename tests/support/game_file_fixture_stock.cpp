@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "patches/event_script_handlers.hpp"
-#include "patches/hint_texts.hpp"
-#include "patches/item_name_changes.hpp"
-#include "patches/shop_lines.hpp"
+#include "patches/scripts/event_script_handlers.hpp"
+#include "patches/texts/hint_texts.hpp"
+#include "patches/texts/item_name_changes.hpp"
+#include "patches/texts/shop_lines.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/game_file_fixture.hpp"
