@@ -33,7 +33,6 @@
 #include "patches/random_stat_table.hpp"
 #include "patches/balance/random_stats.hpp"
 #include "patches/scripts/script_fix_patches.hpp"
-#include "patches/unbuilt_patch.hpp"
 #include "world/dream_tables.hpp"
 
 namespace kelmora {
@@ -56,15 +55,14 @@ constexpr bool random_speeds(const Settings& s) { return random_stats_on(s) && (
 constexpr bool stat_colours(const Settings& s) { return random_stats_on(s) && s.statColors != STAT_COLORS_NO_CHANGE; }
 
 // One row of the patch table: the patch class, when it is built, and how.
-// A null maker means that this build does not have the patch yet.
 struct PatchRow {
     std::string_view name;
     bool (*builtWhen)(const Settings&);
     PatchMaker make;
 };
 
-// The patch table. To add a patch, include its header above and replace the
-// null maker of its row with one, for example
+// The patch table. To add a patch, include its header above and add its row
+// where its edits land, with a maker such as
 //     [](const Settings& s, const Folder&) { return make_patch<PatchNewGame>(s); }
 // Constructor arguments, by class:
 //   PatchNewGame: the settings (kept by reference; they outlive the list).
@@ -154,7 +152,7 @@ PatchList build_patch_list(const RandomizerSettings& settings, const WorkingFold
     PatchList list;
     for (const PatchRow& row : PATCH_ROWS) {
         if (!row.builtWhen(settings)) continue;
-        list.push_back({row.name, row.make ? row.make(settings, folder) : std::make_unique<UnbuiltPatch>(row.name)});
+        list.push_back({row.name, row.make(settings, folder)});
     }
     return list;
 }

@@ -34,8 +34,7 @@ public:
 
 // The patches that the settings call for: every row of the patch table
 // whose condition holds, in table order, each built with its arguments.
-// A row whose patch this build does not have yet gives an UnbuiltPatch of
-// that name. Patches that edit files of the working folder get `folder`.
+// Patches that edit files of the working folder get `folder`.
 // The settings must outlive the list.
 PatchList build_patch_list(const RandomizerSettings& settings, const WorkingFolder& folder);
 

@@ -9,7 +9,6 @@
 #include "gamefiles/binary_file.hpp"
 #include "gamefiles/psx_exe_file.hpp"
 #include "patches/apply_game_patches.hpp"
-#include "patches/unbuilt_patch.hpp"
 #include "support/enemy_fixture_maps.hpp"
 #include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
@@ -70,10 +69,7 @@ void BM_PatchPass(benchmark::State& state) {
     for (auto _ : state) {
         BinaryFile data_archive(folders.working.path(DATA_ARCHIVE_FILE));
         PsxExeFile executable(folders.working.path(MAIN_EXECUTABLE_FILE));
-        PatchList list;
-        for (PatchListEntry& entry : build_patch_list(settings, folders.working)) {
-            if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) list.push_back(std::move(entry));
-        }
+        PatchList list = build_patch_list(settings, folders.working);
         testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable,
                                           settings);
         patches = list.size();

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/randomizer_settings.hpp"
-#include "patches/patch_list.hpp"
-#include "patches/unbuilt_patch.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_files_run.hpp"
 
@@ -60,26 +57,6 @@ TEST(GameOutput, NamedFilesBeforeLogicOnly) {
     EXPECT_FALSE(fs::exists(run.scratch.file("out/game.json")));
     EXPECT_EQ(run.generate({"--only-logic"}), "");
     EXPECT_TRUE(run.log.empty());
-}
-
-// With the real patch driver a generation stops at the first patch that
-// this build lacks, after the extraction, and writes no log.
-TEST(GameOutput, StopsAtThePatchThisBuildLacks) {
-    const PatchList list = build_patch_list(RandomizerSettings(), WorkingFolder());
-    std::string first_unbuilt;
-    for (const PatchListEntry& entry : list) {
-        if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) != nullptr) {
-            first_unbuilt = entry.name;
-            break;
-        }
-    }
-    if (first_unbuilt.empty()) GTEST_SKIP() << "every patch of the default settings is built";
-
-    GameOutput run;
-    EXPECT_EQ(run.generate({}), "The game patch " + first_unbuilt + " is not available in this build yet");
-    EXPECT_TRUE(fs::exists(run.environment.workingFolder.path(DATA_ARCHIVE_FILE)));
-    EXPECT_FALSE(fs::exists(run.scratch.file("out/game.json")));
-    EXPECT_FALSE(fs::exists(run.scratch.file("out/game.bin")));
 }
 
 }  // namespace

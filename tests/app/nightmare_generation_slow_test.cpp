@@ -9,7 +9,7 @@
 #include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_header.hpp"
 #include "patches/dream/dream_dungeon_tables.hpp"
-#include "support/built_patches.hpp"
+#include "support/fixture_patch_driver.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/fixture_generation.hpp"
@@ -32,7 +32,7 @@ TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
     GameFilesEnvironment game_files;
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    game_files.runPatches = testing::apply_built_game_patches;
+    game_files.runPatches = testing::apply_game_patches_with_fixture_data;
 
     std::ostringstream out;
     ASSERT_EQ(testing::run_fixture_generation({"--mode=nightmare", "--olen-dream=Y", "--input=" + scratch.file("input.bin"),

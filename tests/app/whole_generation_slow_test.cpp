@@ -15,10 +15,7 @@
 #include "app/main_routine.hpp"
 #include "app/settings_environment.hpp"
 #include "base/randomizer_settings.hpp"
-#include "patches/apply_game_patches.hpp"
-#include "patches/patch_list.hpp"
-#include "patches/unbuilt_patch.hpp"
-#include "support/built_patches.hpp"
+#include "support/fixture_patch_driver.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
@@ -35,37 +32,9 @@ const std::vector<std::string> EVERY_OPTION{
     "--random-stats=both", "--stat-types=hp,atk,spd", "--stat-colors=random", "--armor-strength=half",
     "--lake-shrine=Y", "--fast-loads=Y", "--instant-text=Y"};
 
-// The patches this build lacks among those the settings call for.
-std::vector<std::string> patches_not_built(const RandomizerSettings& settings) {
-    std::vector<std::string> missing;
-    for (const PatchListEntry& entry : build_patch_list(settings, WorkingFolder())) {
-        if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) != nullptr) missing.emplace_back(entry.name);
-    }
-    return missing;
-}
-
-// The patches this build lacks among all of them.
-std::vector<std::string> patches_not_built() {
-    RandomizerSettings every_option;
-    every_option.lakeShrineEarly = every_option.instantText = every_option.dreamDungeonMode = true;
-    every_option.balanceOverrides = nlohmann::ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-    every_option.armorStrength = ARMOR_HALF;
-    every_option.randomStats = RANDOM_STATS_BOTH;
-    every_option.statTypes = STAT_TYPE_HP | STAT_TYPE_ATK | STAT_TYPE_SPD;
-    every_option.statColors = STAT_COLORS_RANDOM;
-    every_option.enemyRandomization = ENEMIES_SHUFFLE;
-    return patches_not_built(every_option);
-}
-
 // A whole generation with every patch on the full-size synthetic files,
-// from the input image to the new image and the log. It runs once the
-// patch list holds no patch this build lacks.
+// from the input image to the new image and the log.
 TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
-    const std::vector<std::string> missing = patches_not_built();
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
-    }
-
     testing::ScratchFolder scratch;
     fs::create_directories(scratch.file("presets"));
     fs::create_directories(scratch.file("out"));
@@ -81,7 +50,7 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
     // The patch driver with the fixture's values of the game data that the
     // test build lacks.
-    game_files.runPatches = testing::apply_built_game_patches;
+    game_files.runPatches = testing::apply_game_patches_with_fixture_data;
 
     std::vector<std::string> options = EVERY_OPTION;
     options.push_back("--input=" + scratch.file("input.bin"));
@@ -109,14 +78,8 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
 }
 
 // A whole generation with the default settings on the full-size synthetic
-// files builds its image. It runs once every patch of the default list is
-// built.
+// files builds its image.
 TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
-    const std::vector<std::string> missing = patches_not_built(RandomizerSettings());
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
-    }
-
     testing::ScratchFolder scratch;
     fs::create_directories(scratch.file("out"));
     const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
@@ -124,7 +87,7 @@ TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
     GameFilesEnvironment game_files;
     game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    game_files.runPatches = testing::apply_built_game_patches;
+    game_files.runPatches = testing::apply_game_patches_with_fixture_data;
 
     const std::vector<std::string> options{"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
                                            "--outputrom=" + scratch.file("out/game.bin")};
@@ -154,7 +117,7 @@ struct WholeGeneration {
         testing::write_fixture_disc_image(files, input());
         gameFiles.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
         gameFiles.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-        gameFiles.runPatches = testing::apply_built_game_patches;
+        gameFiles.runPatches = testing::apply_game_patches_with_fixture_data;
     }
 
     std::string input() const { return scratch.file("input.bin"); }
@@ -213,10 +176,6 @@ std::vector<std::string> classic_with(std::vector<std::string> switches) {
 // Every generation of the table builds its image and cue sheet and writes
 // its log, leaving no working folder behind.
 TEST(WholeGenerationSlow, SettingsTable) {
-    const std::vector<std::string> missing = patches_not_built();
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
-    }
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
         {"default", CLASSIC},
         {"nightmare-every-option", EVERY_OPTION},
@@ -238,10 +197,6 @@ TEST(WholeGenerationSlow, SettingsTable) {
 
 // Two generations from one permalink build the same image, byte for byte.
 TEST(WholeGenerationSlow, OnePermalinkGivesOneImage) {
-    const std::vector<std::string> missing = patches_not_built();
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
-    }
     WholeGeneration first;
     ASSERT_EQ(first.run(EVERY_OPTION, "first"), "") << first.out.str();
     const std::string permalink = first.permalink();
@@ -261,10 +216,6 @@ TEST(WholeGenerationSlow, OnePermalinkGivesOneImage) {
 // A generation whose patch fails reports one error line and leaves the
 // input image as it was.
 TEST(WholeGenerationSlow, FailingPatchLeavesTheInputImage) {
-    const std::vector<std::string> missing = patches_not_built();
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing.size() << " patches are not built yet, the first being " << missing.front();
-    }
     // The dialogue routine that instant text checks is not the stock one.
     testing::FixtureGameFiles files = testing::stock_fixture_game_files();
     files.mainExecutable.set_long(0x277B4, 0);

@@ -8,9 +8,6 @@
 
 #include "base/randomizer_settings.hpp"
 #include "patches/patch_list.hpp"
-#include "patches/unbuilt_patch.hpp"
-#include "support/randomizer_error.hpp"
-#include "support/tiny_world.hpp"
 
 namespace kelmora {
 namespace {
@@ -160,16 +157,6 @@ TEST(PatchList, ArgumentsOfTheConditionalPatches) {
 
     EXPECT_EQ(armor_strength_divisor(ARMOR_HALF), 2);
     EXPECT_EQ(armor_strength_divisor(ARMOR_QUARTER), 4);
-}
-
-// A patch this build lacks stops the run in its first pass, naming itself.
-TEST(PatchList, PatchesNotBuiltYetStopTheRunNamingThemselves) {
-    TinyWorld tiny;
-    for (const PatchListEntry& entry : build_patch_list(every_option_on(), FOLDER)) {
-        if (dynamic_cast<const UnbuiltPatch*>(entry.patch.get()) == nullptr) continue;
-        EXPECT_EQ(randomizer_error([&] { entry.patch->prepare(tiny.items); }),
-                  "The game patch " + std::string(entry.name) + " is not available in this build yet");
-    }
 }
 
 }  // namespace

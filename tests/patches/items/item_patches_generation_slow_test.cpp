@@ -14,7 +14,7 @@
 
 #include "app/game_files_environment.hpp"
 #include "gamefiles/psx_exe_file.hpp"
-#include "support/built_patches.hpp"
+#include "support/fixture_patch_driver.hpp"
 #include "support/changed_bytes.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/fixture_generation.hpp"
@@ -54,7 +54,7 @@ TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
         GameFilesEnvironment game_files;
         game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
         game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-        game_files.runPatches = testing::apply_built_game_patches;
+        game_files.runPatches = testing::apply_game_patches_with_fixture_data;
         std::vector<std::string> options{"--preset=variant", "--input=" + scratch.file("input.bin"),
                                          "--outputrom=" + scratch.file("out/game.bin")};
         options.insert(options.end(), variant.switches.begin(), variant.switches.end());
