@@ -1,48 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "patches/apply_game_patches.hpp"
-#include "patches/patch_list.hpp"
-#include "support/fixture_generation.hpp"
 #include "support/game_files_run.hpp"
 
 namespace kelmora {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Whole generations on the patched-files road over the fixture world, with
 // the patch list of their settings reduced to the armour strength and
 // random stats patches, which edit DATA/BALANCE.BIN of the working folder.
-struct BalanceRoad : testing::GameFilesRun {
+struct BalanceRoad : testing::PatchedFilesRun {
     BalanceRoad() {
-        testing::write_fixture_working_folder(files, environment.workingFolder.root());
-        fs::create_directories(scratch.file("in"));
-        testing::write_file(scratch.file("in/DATAS.BIN"), files.dataArchive);
-        testing::write_file(scratch.file("in/KELM_CD.EXE"), files.mainExecutable);
-        environment.runPatches = [](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
-                                    const RandomizerSettings& settings, const WorkingFolder& folder) {
-            PatchList list;
-            for (PatchListEntry& entry : build_patch_list(settings, folder)) {
-                if (entry.name == "PatchArmorStrength" || entry.name == "PatchRandomStats") {
-                    list.push_back(std::move(entry));
-                }
-            }
-            run_game_patches(list, data_archive, executable, items, world, folder);
-        };
-    }
-
-    std::string generate(const std::vector<std::string>& switches) {
-        std::vector<std::string> options{"--preset=default", "--mode=classic", "--datas=" + scratch.file("in/DATAS.BIN"),
-                                         "--exe=" + scratch.file("in/KELM_CD.EXE"),
-                                         "--patched-dir=" + scratch.file("patched"),
-                                         "--outputlog=" + scratch.file("log.json")};
-        options.insert(options.end(), switches.begin(), switches.end());
-        return testing::run_fixture_generation(options, environment, out);
+        write_files();
+        run_only({"PatchArmorStrength", "PatchRandomStats"});
     }
 
     ByteArray balance() const { return testing::read_file(working_file(BALANCE_FILE)); }

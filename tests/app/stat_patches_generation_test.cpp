@@ -9,11 +9,8 @@
 #include "gamefiles/map_archive.hpp"
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
-#include "patches/apply_game_patches.hpp"
 #include "gamefiles/map_object_section.hpp"
-#include "patches/patch_list.hpp"
 #include "support/enemy_fixture_maps.hpp"
-#include "support/fixture_generation.hpp"
 #include "support/game_files_run.hpp"
 
 namespace kelmora {
@@ -25,33 +22,12 @@ namespace fs = std::filesystem;
 // data archive of the fixture enemy maps, with the patch list of their
 // settings reduced to the random stats, enemy, speed and stat colour
 // patches, which hold the fixture tables.
-struct StatPatchesRoad : testing::GameFilesRun {
+struct StatPatchesRoad : testing::PatchedFilesRun {
     StatPatchesRoad() {
         files.dataArchive = testing::enemy_maps_archive();
-        testing::write_fixture_working_folder(files, environment.workingFolder.root());
-        fs::create_directories(scratch.file("in"));
-        testing::write_file(scratch.file("in/DATAS.BIN"), files.dataArchive);
-        testing::write_file(scratch.file("in/KELM_CD.EXE"), files.mainExecutable);
-        environment.runPatches = [](BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
-                                    const RandomizerSettings& settings, const WorkingFolder& folder) {
-            const std::set<std::string_view> kept{"PatchRandomStats", "PatchRandomizeEnemies", "PatchRandomSpeed",
-                                                  "PatchStatColors"};
-            PatchList list;
-            for (PatchListEntry& entry : build_patch_list(settings, folder)) {
-                if (kept.contains(entry.name)) list.push_back(std::move(entry));
-            }
-            testing::use_fixture_enemy_tables(list, settings);
-            run_game_patches(list, data_archive, executable, items, world, folder);
-        };
-    }
-
-    std::string generate(const std::vector<std::string>& switches) {
-        std::vector<std::string> options{"--preset=default", "--mode=classic", "--datas=" + scratch.file("in/DATAS.BIN"),
-                                         "--exe=" + scratch.file("in/KELM_CD.EXE"),
-                                         "--patched-dir=" + scratch.file("patched"),
-                                         "--outputlog=" + scratch.file("log.json")};
-        options.insert(options.end(), switches.begin(), switches.end());
-        return testing::run_fixture_generation(options, environment, out);
+        write_files();
+        run_only({"PatchRandomStats", "PatchRandomizeEnemies", "PatchRandomSpeed", "PatchStatColors"},
+                 testing::use_fixture_enemy_tables);
     }
 
     BinaryFile patched_archive() const { return BinaryFile(testing::read_file(scratch.file("patched/DATAS.BIN"))); }

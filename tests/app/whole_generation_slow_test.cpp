@@ -2,24 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/argument_map.hpp"
-#include "app/game_files_environment.hpp"
-#include "app/generate_seed.hpp"
-#include "app/main_routine.hpp"
-#include "app/settings_environment.hpp"
-#include "base/randomizer_settings.hpp"
-#include "support/fixture_patch_driver.hpp"
+#include "support/disc_generation.hpp"
 #include "support/fake_disc_image.hpp"
-#include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {
@@ -32,132 +24,14 @@ const std::vector<std::string> EVERY_OPTION{
     "--random-stats=both", "--stat-types=hp,atk,spd", "--stat-colors=random", "--armor-strength=half",
     "--lake-shrine=Y", "--fast-loads=Y", "--instant-text=Y"};
 
-// A whole generation with every patch on the full-size synthetic files,
-// from the input image to the new image and the log.
-TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
-    testing::ScratchFolder scratch;
-    fs::create_directories(scratch.file("presets"));
-    fs::create_directories(scratch.file("out"));
-    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(
-        std::ifstream(KELMORA_TEST_DATA_DIR "/world/fixtures/presets/default.json"), nullptr, true, true);
-    preset["gameSettings"]["balanceOverrides"] = nlohmann::ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-    std::ofstream(scratch.file("presets/every-option.json")) << preset.dump();
-
-    const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
-    testing::write_fixture_disc_image(stock, scratch.file("input.bin"));
-    GameFilesEnvironment game_files;
-    game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
-    game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    // The patch driver with the fixture's values of the game data that the
-    // test build lacks.
-    game_files.runPatches = testing::apply_game_patches_with_fixture_data;
-
-    std::vector<std::string> options = EVERY_OPTION;
-    options.push_back("--input=" + scratch.file("input.bin"));
-    options.push_back("--outputrom=" + scratch.file("out/game.bin"));
-    std::ostringstream out;
-    ASSERT_EQ(testing::run_fixture_generation(options, game_files, out, scratch.path()), "") << out.str();
-
-    EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
-    EXPECT_TRUE(fs::exists(scratch.file("out/game.json")));
-    EXPECT_FALSE(fs::exists(game_files.workingFolder.root()));
-    // Every file that a patch edits differs from the stock one; the movies
-    // are left out of the new image.
-    const testing::FakeDiscFiles disc = testing::read_fake_disc(scratch.file("out/game.bin"));
-    std::vector<std::string> paths;
-    for (const auto& [path, bytes] : disc) {
-        paths.push_back(path);
-        for (const auto& [stock_path, stock_bytes] : stock.by_path()) {
-            if (stock_path == path) {
-                EXPECT_NE(bytes, *stock_bytes) << path;
-            }
-        }
-    }
-    EXPECT_EQ(paths, (std::vector<std::string>{"SLUS_987.65", "KELM_CD.EXE", "END.EXE", "CLOSING.EXE",
-                                               "DATA/DATAS.BIN", "DATA/ETC_USA.R", "DATA/BALANCE.BIN"}));
-}
-
-// A whole generation with the default settings on the full-size synthetic
-// files builds its image.
-TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
-    testing::ScratchFolder scratch;
-    fs::create_directories(scratch.file("out"));
-    const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
-    testing::write_fixture_disc_image(stock, scratch.file("input.bin"));
-    GameFilesEnvironment game_files;
-    game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
-    game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    game_files.runPatches = testing::apply_game_patches_with_fixture_data;
-
-    const std::vector<std::string> options{"--preset=default", "--mode=classic", "--input=" + scratch.file("input.bin"),
-                                           "--outputrom=" + scratch.file("out/game.bin")};
-    std::ostringstream out;
-    ASSERT_EQ(testing::run_fixture_generation(options, game_files, out), "") << out.str();
-    EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
-    EXPECT_TRUE(fs::exists(scratch.file("out/game.json")));
-    EXPECT_FALSE(fs::exists(game_files.workingFolder.root()));
-}
-
-// Whole generations from an input image in a scratch folder, with the
-// stand-in disc tools, the fixture presets "default" and "every-option"
-// and the fixture values of the game data that the test build lacks.
-struct WholeGeneration {
-    testing::ScratchFolder scratch;
-    GameFilesEnvironment gameFiles;
-    std::ostringstream out;
-
-    explicit WholeGeneration(const testing::FixtureGameFiles& files = testing::stock_fixture_game_files()) {
-        fs::create_directories(scratch.file("presets"));
-        fs::create_directories(scratch.file("out"));
-        nlohmann::ordered_json preset = nlohmann::ordered_json::parse(
-            std::ifstream(KELMORA_TEST_DATA_DIR "/world/fixtures/presets/default.json"), nullptr, true, true);
-        std::ofstream(scratch.file("presets/default.json")) << preset.dump();
+// Generations on the disc image road with the fixture presets "default" and
+// "every-option" (the default one with a balance override).
+struct WholeGeneration : testing::DiscGeneration {
+    explicit WholeGeneration(const testing::FixtureGameFiles& files = testing::stock_fixture_game_files())
+        : DiscGeneration(files) {
+        nlohmann::ordered_json preset = testing::fixture_preset();
         preset["gameSettings"]["balanceOverrides"] = nlohmann::ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-        std::ofstream(scratch.file("presets/every-option.json")) << preset.dump();
-        testing::write_fixture_disc_image(files, input());
-        gameFiles.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
-        gameFiles.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-        gameFiles.runPatches = testing::apply_game_patches_with_fixture_data;
-    }
-
-    std::string input() const { return scratch.file("input.bin"); }
-    std::string image(const std::string& name) const { return scratch.file("out/" + name + ".bin"); }
-
-    std::vector<std::string> options(std::vector<std::string> switches, const std::string& name) const {
-        switches.push_back("--input=" + input());
-        switches.push_back("--outputrom=" + image(name));
-        return switches;
-    }
-
-    // One generation; the message of its error, or "".
-    std::string run(const std::vector<std::string>& switches, const std::string& name) {
-        return testing::run_fixture_generation(options(switches, name), gameFiles, out, scratch.path());
-    }
-
-    // The main routine over one generation: its exit code, with what it
-    // printed on the error stream in `err`.
-    int run_main_routine(const std::vector<std::string>& switches, const std::string& name, std::string& err) {
-        std::vector<std::string> arguments = options(switches, name);
-        arguments.insert(arguments.begin(), "kelmora_randomizer");
-        arguments.push_back("--pause=false");
-        std::vector<const char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-        std::istringstream in;
-        std::ostringstream errors;
-        const SettingsEnvironment environment{in, out, [] { return uint64_t{12345}; }, scratch.path()};
-        const int code = run_main(static_cast<int>(argv.size()), argv.data(), in, out, errors,
-                                  [&](const ArgumentMap& map) { generate_seed(map, environment, gameFiles); });
-        err = errors.str();
-        return code;
-    }
-
-    std::string permalink() const {
-        const std::string text = out.str();
-        const std::string mark = "\nPermalink: ";
-        const std::size_t at = text.rfind(mark);
-        if (at == std::string::npos) return "";
-        const std::size_t start = at + mark.size();
-        return text.substr(start, text.find('\n', start) - start);
+        write_preset("every-option", preset);
     }
 };
 
@@ -171,6 +45,41 @@ const std::vector<std::string> CLASSIC{"--preset=default", "--mode=classic"};
 std::vector<std::string> classic_with(std::vector<std::string> switches) {
     switches.insert(switches.begin(), CLASSIC.begin(), CLASSIC.end());
     return switches;
+}
+
+// A whole generation with every patch on the full-size synthetic files,
+// from the input image to the new image and the log.
+TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
+    WholeGeneration generation;
+    ASSERT_EQ(generation.run(EVERY_OPTION, "game"), "") << generation.out.str();
+
+    EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
+    EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
+    EXPECT_FALSE(fs::exists(generation.gameFiles.workingFolder.root()));
+    // Every file that a patch edits differs from the stock one; the movies
+    // are left out of the new image.
+    const testing::FakeDiscFiles disc = testing::read_fake_disc(generation.image("game"));
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : disc) {
+        paths.push_back(path);
+        for (const auto& [stock_path, stock_bytes] : testing::stock_fixture_game_files().by_path()) {
+            if (stock_path == path) {
+                EXPECT_NE(bytes, *stock_bytes) << path;
+            }
+        }
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"SLUS_987.65", "KELM_CD.EXE", "END.EXE", "CLOSING.EXE",
+                                               "DATA/DATAS.BIN", "DATA/ETC_USA.R", "DATA/BALANCE.BIN"}));
+}
+
+// A whole generation with the default settings on the full-size synthetic
+// files builds its image.
+TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
+    WholeGeneration generation;
+    ASSERT_EQ(generation.run(CLASSIC, "game"), "") << generation.out.str();
+    EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
+    EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
+    EXPECT_FALSE(fs::exists(generation.gameFiles.workingFolder.root()));
 }
 
 // Every generation of the table builds its image and cue sheet and writes

@@ -1,6 +1,9 @@
 #include "support/game_files_run.hpp"
 
+#include <filesystem>
+
 #include "patches/apply_game_patches.hpp"
+#include "support/fixture_generation.hpp"
 #include "support/recording_patch.hpp"
 
 namespace kelmora::testing {
@@ -27,5 +30,35 @@ void GameFilesRun::use_recording_patches() {
 }
 
 std::string GameFilesRun::working_file(std::string_view name) const { return environment.workingFolder.path(name); }
+
+void PatchedFilesRun::write_files() {
+    write_fixture_working_folder(files, environment.workingFolder.root());
+    std::filesystem::create_directories(scratch.file("in"));
+    write_file(scratch.file("in/DATAS.BIN"), files.dataArchive);
+    write_file(scratch.file("in/KELM_CD.EXE"), files.mainExecutable);
+}
+
+void PatchedFilesRun::run_only(std::set<std::string_view> names,
+                               std::function<void(PatchList&, const RandomizerSettings&)> supply) {
+    environment.runPatches = [names = std::move(names), supply = std::move(supply)](
+                                 BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
+                                 const RandomizerSettings& settings, const WorkingFolder& folder) {
+        PatchList list;
+        for (PatchListEntry& entry : build_patch_list(settings, folder)) {
+            if (names.contains(entry.name)) list.push_back(std::move(entry));
+        }
+        if (supply) supply(list, settings);
+        run_game_patches(list, data_archive, executable, items, world, folder);
+    };
+}
+
+std::string PatchedFilesRun::generate(const std::vector<std::string>& switches) {
+    std::vector<std::string> options{"--preset=default", "--mode=classic", "--datas=" + scratch.file("in/DATAS.BIN"),
+                                     "--exe=" + scratch.file("in/KELM_CD.EXE"),
+                                     "--patched-dir=" + scratch.file("patched"),
+                                     "--outputlog=" + scratch.file("log.json")};
+    options.insert(options.end(), switches.begin(), switches.end());
+    return run_fixture_generation(options, environment, out);
+}
 
 }  // namespace kelmora::testing

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/game_files_environment.hpp"
+#include "patches/patch_list.hpp"
 #include "base/randomizer_settings.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/scratch_folder.hpp"
@@ -42,6 +44,22 @@ struct GameFilesRun {
     void use_recording_patches();
     // A file of the working folder.
     std::string working_file(std::string_view name) const;
+};
+
+// The patched-files road over the fixture world: the synthetic files as an
+// earlier extraction in the working folder and as "in/DATAS.BIN" and
+// "in/KELM_CD.EXE", patched into "patched/", with the patch list of the
+// settings reduced to some patches.
+struct PatchedFilesRun : GameFilesRun {
+    // Writes the files (after a test changed `files`).
+    void write_files();
+    // Runs only the patches of these names, after `supply` has handed them
+    // what they need.
+    void run_only(std::set<std::string_view> names,
+                  std::function<void(PatchList&, const RandomizerSettings&)> supply = nullptr);
+    // One generation with the fixture preset, classic mode and the switches;
+    // the message of its error, or "".
+    std::string generate(const std::vector<std::string>& switches);
 };
 
 }  // namespace kelmora::testing

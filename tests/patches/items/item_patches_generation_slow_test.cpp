@@ -6,20 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game_files_environment.hpp"
 #include "gamefiles/psx_exe_file.hpp"
-#include "support/fixture_patch_driver.hpp"
 #include "support/changed_bytes.hpp"
+#include "support/disc_generation.hpp"
 #include "support/fake_disc_image.hpp"
-#include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {
@@ -39,31 +34,22 @@ TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
          {"--mode=nightmare", "--lake-shrine=Y"}},
     };
     const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
-    testing::ScratchFolder scratch;
-    fs::create_directories(scratch.file("presets"));
-    fs::create_directories(scratch.file("out"));
-    testing::write_fixture_disc_image(stock, scratch.file("input.bin"));
+    testing::DiscGeneration generation(stock);
 
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.name);
-        nlohmann::ordered_json preset = nlohmann::ordered_json::parse(
-            std::ifstream(KELMORA_TEST_DATA_DIR "/world/fixtures/presets/default.json"), nullptr, true, true);
+        nlohmann::ordered_json preset = testing::fixture_preset();
         preset["gameSettings"] = nlohmann::ordered_json::parse(variant.gameSettings);
-        std::ofstream(scratch.file("presets/variant.json")) << preset.dump();
+        generation.write_preset("variant", preset);
 
-        GameFilesEnvironment game_files;
-        game_files.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
-        game_files.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-        game_files.runPatches = testing::apply_game_patches_with_fixture_data;
-        std::vector<std::string> options{"--preset=variant", "--input=" + scratch.file("input.bin"),
-                                         "--outputrom=" + scratch.file("out/game.bin")};
-        options.insert(options.end(), variant.switches.begin(), variant.switches.end());
-        std::ostringstream out;
-        ASSERT_EQ(testing::run_fixture_generation(options, game_files, out, scratch.path()), "") << out.str();
+        std::vector<std::string> switches{"--preset=variant"};
+        switches.insert(switches.end(), variant.switches.begin(), variant.switches.end());
+        generation.out.str("");
+        ASSERT_EQ(generation.run(switches, "game"), "") << generation.out.str();
 
-        EXPECT_NE(out.str().find("Randomized game outputted to"), std::string::npos);
-        EXPECT_TRUE(fs::exists(scratch.file("out/game.json")));
-        const testing::FakeDiscFiles disc = testing::read_fake_disc(scratch.file("out/game.bin"));
+        EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
+        EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
+        const testing::FakeDiscFiles disc = testing::read_fake_disc(generation.image("game"));
         const std::vector<std::uint8_t>& archive_bytes = testing::file_on_disc(disc, "DATA/DATAS.BIN");
         const ByteArray archive(archive_bytes.begin(), archive_bytes.end());
         // Nightmare mode's dream dungeon grows the village map.
@@ -81,8 +67,8 @@ TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
         EXPECT_EQ(executable.size(), stock.mainExecutable.size() + 2 * PsxExeFile::CODE_AREA_BLOCK);
         EXPECT_EQ(executable.get_long(PsxExeFile::LOAD_ADDRESS_OFFSET),
                   testing::FIXTURE_LOAD_ADDRESS - 2 * PsxExeFile::CODE_AREA_BLOCK);
-        fs::remove(scratch.file("out/game.bin"));
-        fs::remove(scratch.file("out/game.json"));
+        fs::remove(generation.image("game"));
+        fs::remove(generation.scratch.file("out/game.json"));
     }
 }
 
