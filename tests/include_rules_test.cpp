@@ -8,9 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,8 +33,20 @@ const std::map<std::string, std::set<std::string>> MAY_INCLUDE{
 // Every source file below the folders, by its path from the source root.
 using IncludeMap = std::map<std::string, std::vector<std::string>>;
 
+// The path of the line's quoted include, or "".
+std::string quoted_include(const std::string& line) {
+    constexpr std::string_view BLANKS = " \t";
+    const std::size_t hash = line.find_first_not_of(BLANKS);
+    if (hash == std::string::npos || line[hash] != '#') return "";
+    const std::size_t word = line.find_first_not_of(BLANKS, hash + 1);
+    if (word == std::string::npos || line.compare(word, 7, "include") != 0) return "";
+    const std::size_t open = line.find_first_not_of(BLANKS, word + 7);
+    if (open == std::string::npos || line[open] != '"') return "";
+    const std::size_t close = line.find('"', open + 1);
+    return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+}
+
 IncludeMap quoted_includes(const std::vector<std::string>& folders) {
-    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
     IncludeMap includes;
     for (const std::string& folder : folders) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SOURCE_ROOT / folder)) {
@@ -41,9 +54,9 @@ IncludeMap quoted_includes(const std::vector<std::string>& folders) {
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".hpp" && extension != ".h")) continue;
             std::vector<std::string>& list = includes[entry.path().lexically_relative(SOURCE_ROOT).generic_string()];
             std::ifstream file(entry.path());
-            std::smatch match;
             for (std::string line; std::getline(file, line);) {
-                if (std::regex_search(line, match, include_line)) list.push_back(match[1]);
+                std::string include = quoted_include(line);
+                if (!include.empty()) list.push_back(std::move(include));
             }
         }
     }
