@@ -1,16 +1,18 @@
 #include "app/disc_image.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
+#include "app/game_files_checks.hpp"
 #include "app/output_paths.hpp"
 #include "base/randomizer_exception.hpp"
 #include "base/text_rules.hpp"
 #include "gamefiles/binary_file.hpp"
 #include "gamefiles/psx_exe_file.hpp"
+#include "patches/apply_game_patches.hpp"
 
 namespace kelmora {
 
@@ -38,36 +40,6 @@ void check_input_image(const std::string& input_path) {
     }
 }
 
-// The path made absolute, with links and dots resolved as far as it exists,
-// and without a final separator.
-fs::path resolved(const std::string& path) {
-    fs::path result = fs::weakly_canonical(fs::absolute(path));
-    if (!result.has_filename() && result.has_parent_path()) result = result.parent_path();
-    return result;
-}
-
-// Whether the path is the folder or lies below it.
-bool lies_inside(const std::string& folder, const std::string& path) {
-    const fs::path outer = resolved(folder);
-    const fs::path inner = resolved(path);
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
-}
-
-// The working folder is emptied before the extraction and removed after the
-// build; neither may take the user's image or the new one with it.
-void refuse_paths_inside(const WorkingFolder& folder, const std::string& input_path,
-                         const std::string& output_image_path) {
-    const std::string shown = quoted_path(folder.root());
-    if (lies_inside(folder.root(), input_path)) {
-        throw RandomizerException("The input image may not lie inside the working folder " + shown +
-                                  ", which the randomizer empties");
-    }
-    if (lies_inside(folder.root(), output_image_path)) {
-        throw RandomizerException("The output image may not lie inside the working folder " + shown +
-                                  ", which the randomizer removes");
-    }
-}
-
 }  // namespace
 
 std::string extraction_tool(const GameFilesEnvironment& environment) {
@@ -77,8 +49,6 @@ std::string extraction_tool(const GameFilesEnvironment& environment) {
 std::string build_tool(const GameFilesEnvironment& environment) {
     return environment.toolsFolder + "/mkpsxiso" + PROGRAM_SUFFIX;
 }
-
-std::string cue_sheet_path(const std::string& image_path) { return with_extension(image_path, ".cue"); }
 
 void extract_disc_image(const GameFilesEnvironment& environment, const std::string& image_path,
                         const std::string& folder) {
@@ -98,24 +68,25 @@ bool build_disc_image(const GameFilesEnvironment& environment, const std::string
     return status == 0;
 }
 
-void patch_disc_image(const std::string& input_path, const std::string& output_image_path, ItemTable& items,
-                      World& world, const RandomizerSettings& settings, const GameFilesEnvironment& environment,
+void patch_disc_image(const std::string& input_path, const std::string& output_image_path, const std::string& log_path,
+                      PatchList patches, ItemTable& items, World& world, const GameFilesEnvironment& environment,
                       std::ostream& out) {
     const WorkingFolder& folder = environment.workingFolder;
     out << "Checking input image...\n" << std::flush;
     check_input_image(input_path);
-    refuse_paths_inside(folder, input_path, output_image_path);
+    check_working_folder(folder);
+    check_disc_image_paths(folder, input_path, output_image_path, log_path);
 
     out << "Extracting game files...\n" << std::flush;
     // What an earlier run left there is never patched again.
-    fs::remove_all(folder.root());
+    remove_working_folder(folder);
     extract_disc_image(environment, input_path, folder.root());
 
     out << "Editing game files...\n" << std::flush;
     {
         BinaryFile data_archive(folder.path(DATA_ARCHIVE_FILE));
         PsxExeFile executable(folder.path(MAIN_EXECUTABLE_FILE));
-        environment.runPatches(data_archive, executable, items, world, settings, folder);
+        apply_game_patches(std::move(patches), data_archive, executable, items, world, folder);
         data_archive.save(data_archive.path);
         executable.save(executable.path);
     }
@@ -124,7 +95,7 @@ void patch_disc_image(const std::string& input_path, const std::string& output_i
     if (!build_disc_image(environment, folder.root(), output_image_path)) {
         throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
     }
-    fs::remove_all(folder.root());
+    remove_working_folder(folder);
     out << "Randomized game outputted to " << quoted_path(output_image_path) << ".\n";
 }
 

@@ -10,7 +10,6 @@ namespace kelmora {
 
 class ItemTable;
 class World;
-struct RandomizerSettings;
 
 // The exact size of the supported release's disc image.
 inline constexpr std::uintmax_t INPUT_IMAGE_SIZE = 600359760;
@@ -18,11 +17,6 @@ inline constexpr std::uintmax_t INPUT_IMAGE_SIZE = 600359760;
 // The paths of the two outside tools in the tools folder.
 std::string extraction_tool(const GameFilesEnvironment& environment);
 std::string build_tool(const GameFilesEnvironment& environment);
-
-// The cue sheet beside an image: the image path with its extension (from
-// the last full stop of the file name) replaced by ".cue", or ".cue" added
-// when it has none.
-std::string cue_sheet_path(const std::string& image_path);
 
 // Has the extraction tool put the files of the image into the folder (a
 // path ending in '/') and write the image project file there. Throws
@@ -37,15 +31,15 @@ bool build_disc_image(const GameFilesEnvironment& environment, const std::string
                       const std::string& output_image_path);
 
 // The disc image road of a generation, with progress lines on `out`: checks
-// the input image (presence, exact size), empties the working folder and
-// extracts the image into it, loads the data archive and the main
-// executable, runs the patches, saves both files, builds the output image
-// and its cue sheet, and removes the working folder. Throws on failure; a
-// failure after the extraction leaves the working folder. The input image
-// and the output image may not lie inside the working folder, which is
-// removed.
-void patch_disc_image(const std::string& input_path, const std::string& output_image_path, ItemTable& items,
-                      World& world, const RandomizerSettings& settings, const GameFilesEnvironment& environment,
+// the input image (presence, exact size), the working folder and the paths
+// of the outputs (check_working_folder, check_disc_image_paths), empties
+// the working folder and extracts the image into it, loads the data archive
+// and the main executable, runs the patches with apply_game_patches, saves
+// both files, builds the output image and its cue sheet, and removes the
+// working folder. The log is written later, at `log_path`. Throws on
+// failure; a failure after the extraction leaves the working folder.
+void patch_disc_image(const std::string& input_path, const std::string& output_image_path, const std::string& log_path,
+                      PatchList patches, ItemTable& items, World& world, const GameFilesEnvironment& environment,
                       std::ostream& out);
 
 }  // namespace kelmora

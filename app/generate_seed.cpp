@@ -1,6 +1,7 @@
 #include "app/generate_seed.hpp"
 
 #include <ostream>
+#include <utility>
 
 #include "app/argument_map.hpp"
 #include "app/disc_image.hpp"
@@ -15,6 +16,7 @@
 #include "base/randomizer_settings.hpp"
 #include "base/text_rules.hpp"
 #include "base/write_json_file.hpp"
+#include "patches/apply_game_patches.hpp"
 #include "world/hash_sentence.hpp"
 #include "world/item_table.hpp"
 #include "world/logic_graph.hpp"
@@ -27,14 +29,21 @@ namespace {
 constexpr const char* LOGIC_GRAPH_PATH = "./logic.dot";
 
 // The game files: the files named by options patched into the patched-files
-// folder, nothing with "only-logic", or else a new disc image.
-void produce_game_output(const ArgumentMap& arguments, const std::string& image_path, ItemTable& items, World& world,
-                         const RandomizerSettings& settings, const GameFilesEnvironment& game_files,
-                         std::ostream& out) {
-    if (arguments.has("datas") || arguments.has("exe")) {
-        patch_named_files(arguments, items, world, settings, game_files, out);
-    } else if (!arguments.has("only-logic")) {
-        patch_disc_image(arguments.get("input", "./input.bin"), image_path, items, world, settings, game_files, out);
+// folder, nothing with "only-logic", or else a new disc image. The patches
+// are made, and what game data they lack is told, before any game file is
+// read.
+void produce_game_output(const ArgumentMap& arguments, const std::string& image_path, const std::string& log_path,
+                         ItemTable& items, World& world, const RandomizerSettings& settings,
+                         const GameFilesEnvironment& game_files, std::ostream& out) {
+    const bool named_files = arguments.has("datas") || arguments.has("exe");
+    if (!named_files && arguments.has("only-logic")) return;
+    PatchList patches = game_files.makePatches(settings, game_files.workingFolder);
+    require_game_data(patches);
+    if (named_files) {
+        patch_named_files(arguments, log_path, std::move(patches), items, world, game_files, out);
+    } else {
+        patch_disc_image(arguments.get("input", "./input.bin"), image_path, log_path, std::move(patches), items, world,
+                         game_files, out);
     }
 }
 
@@ -70,7 +79,7 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     const std::string hash_sentence = make_hash_sentence(settings);
     resolve_output_paths(image_path, log_path, hash_sentence);
 
-    produce_game_output(arguments, image_path, items, world, settings, game_files, out);
+    produce_game_output(arguments, image_path, log_path, items, world, settings, game_files, out);
 
     write_log_file(log, log_path);
     out << (settings.allowSpoilerLog ? "Spoiler log written into " : "Generation log written into ")

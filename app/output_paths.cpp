@@ -41,6 +41,8 @@ void resolve_output_paths(std::string& image_path, std::string& log_path, const 
     log_path = file_or_inside_folder(log_path, ".json", hash_sentence);
 }
 
+std::string cue_sheet_path(const std::string& image_path) { return with_extension(image_path, ".cue"); }
+
 std::string with_extension(const std::string& path, const std::string& extension) {
     return path.substr(0, extension_start(path)) + extension;
 }

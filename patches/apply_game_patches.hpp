@@ -9,7 +9,11 @@ namespace kelmora {
 
 class ItemTable;
 class World;
-struct RandomizerSettings;
+
+// Stops with RandomizerException (missing_game_data_report) when a patch of
+// the list needs game data that this build lacks, naming every piece; a
+// generation asks this before it reads any game file.
+void require_game_data(const PatchList& list);
 
 // Runs a list of patches over the game files: first puts back the balance
 // file of the working folder as it was extracted, then every patch's
@@ -19,10 +23,9 @@ struct RandomizerSettings;
 void run_game_patches(const PatchList& list, BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items,
                       World& world, const WorkingFolder& folder);
 
-// The patch driver of a generation: builds the list for the settings, runs
-// it with run_game_patches and frees the patches in list order, also when
-// a patch fails.
-void apply_game_patches(BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
-                        const RandomizerSettings& settings, const WorkingFolder& folder);
+// The patch driver of a generation: runs the list with run_game_patches and
+// frees the patches in list order, also when a patch fails.
+void apply_game_patches(PatchList list, BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items,
+                        World& world, const WorkingFolder& folder);
 
 }  // namespace kelmora

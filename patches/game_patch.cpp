@@ -10,4 +10,6 @@ void GamePatch::patch_data_file(BinaryFile&, ItemTable&, World&) {}
 
 void GamePatch::patch_executable(PsxExeFile&, ItemTable&, World&) {}
 
+std::vector<MissingGameData> GamePatch::missing_game_data() const { return {}; }
+
 }  // namespace kelmora

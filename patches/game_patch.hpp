@@ -18,8 +18,11 @@
 //   generation edit the untouched file, each saving it for the next one in
 //   list order; they need nothing more than load, edit and save.
 
+#include <vector>
+
 #include "gamefiles/binary_file.hpp"
 #include "gamefiles/psx_exe_file.hpp"
+#include "patches/optional_game_data.hpp"
 
 namespace kelmora {
 
@@ -44,6 +47,11 @@ public:
     virtual void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world);
     // Third pass: edits the main executable KELM_CD.EXE.
     virtual void patch_executable(PsxExeFile& executable, ItemTable& items, World& world);
+
+    // The game data that the passes will need and this build lacks, asked
+    // before any game file is read, so that a run that cannot finish stops
+    // first; the passes still check it themselves. None by default.
+    virtual std::vector<MissingGameData> missing_game_data() const;
 };
 
 }  // namespace kelmora

@@ -53,4 +53,17 @@ std::string missing_game_data_message(std::string_view what, std::string_view fi
            " of its game data folder), which " + std::string(needed_by) + " needs";
 }
 
+MissingGameData missing_game_data_file(std::string_view what, std::string_view file, std::string_view avoided_by) {
+    return {std::string(what), std::string(file) + " of its game data folder", std::string(avoided_by)};
+}
+
+std::string missing_game_data_report(const std::vector<MissingGameData>& missing) {
+    std::string report = "This build lacks game data that these settings need: ";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) report += ", ";
+        report += "the " + missing[i].what + " (" + missing[i].where + "; " + missing[i].avoidedBy + ")";
+    }
+    return report;
+}
+
 }  // namespace kelmora

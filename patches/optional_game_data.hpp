@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamefiles/byte_array.hpp"
 
@@ -35,6 +36,23 @@ std::optional<uint64_t> parse_digest_text(std::string_view text);
 // "This build lacks the <what> (<file> of its game data folder), which
 // <needed_by> needs".
 std::string missing_game_data_message(std::string_view what, std::string_view file, std::string_view needed_by);
+
+// A piece of game data that a patch needs and this build lacks: what it is,
+// where a build would hold it and the setting that does without it.
+struct MissingGameData {
+    std::string what;
+    std::string where;
+    std::string avoidedBy;
+
+    bool operator==(const MissingGameData&) const = default;
+};
+
+// A piece kept as a file of the game data folder.
+MissingGameData missing_game_data_file(std::string_view what, std::string_view file, std::string_view avoided_by);
+
+// "This build lacks game data that these settings need: the <what> (<where>;
+// <avoided by>), the ..." for every piece, in order.
+std::string missing_game_data_report(const std::vector<MissingGameData>& missing);
 
 // The stored image of the game's original balance file.
 inline std::optional<ByteArray> stored_original_balance() { return stored_game_data(ORIGINAL_BALANCE_DATA_FILE); }

@@ -11,6 +11,12 @@ namespace kelmora {
 PatchOriginalGameBalance::PatchOriginalGameBalance(WorkingFolder folder, std::optional<ByteArray> image)
     : folder_(std::move(folder)), image_(std::move(image)) {}
 
+std::vector<MissingGameData> PatchOriginalGameBalance::missing_game_data() const {
+    if (image_) return {};
+    return {missing_game_data_file("stored original game balance", ORIGINAL_BALANCE_DATA_FILE,
+                                   "turn off originalGameBalance in the preset's gameSettings")};
+}
+
 void PatchOriginalGameBalance::patch_data_file(BinaryFile&, ItemTable&, World&) {
     if (!image_) {
         throw RandomizerException(missing_game_data_message("stored original game balance", ORIGINAL_BALANCE_DATA_FILE,

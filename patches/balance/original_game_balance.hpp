@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "gamefiles/byte_array.hpp"
 #include "patches/game_patch.hpp"
@@ -21,6 +22,8 @@ public:
     PatchOriginalGameBalance(WorkingFolder folder, std::optional<ByteArray> image);
 
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
+    // The stored image, when the build lacks it.
+    std::vector<MissingGameData> missing_game_data() const override;
 
 private:
     WorkingFolder folder_;

@@ -8,6 +8,7 @@
 #include "patches/dream/dream_texts.hpp"
 #include "patches/dream/dream_village_checks.hpp"
 #include "patches/dream/map_script_insertion.hpp"
+#include "patches/optional_game_data.hpp"
 #include "world/dream_tables.hpp"
 
 namespace kelmora {
@@ -72,6 +73,19 @@ void PatchDreamDungeon::patch_data_file(BinaryFile& data_archive, ItemTable& ite
 
 void PatchDreamDungeon::patch_executable(PsxExeFile& executable, ItemTable&, World&) {
     install_dream_hook(executable, digests_);
+}
+
+std::vector<MissingGameData> PatchDreamDungeon::missing_game_data() const {
+    std::vector<MissingGameData> missing;
+    if (!digests_.choiceHandler) {
+        missing.push_back(missing_game_data_file("digest of the stock choice handler", CHOICE_HANDLER_DIGEST_DATA_FILE,
+                                                 "--mode=classic"));
+    }
+    if (!digests_.choiceRoutine) {
+        missing.push_back(missing_game_data_file("digest of the stock choice routine", CHOICE_ROUTINE_DIGEST_DATA_FILE,
+                                                 "--mode=classic"));
+    }
+    return missing;
 }
 
 void edit_dream_maps(const PatchDreamDungeon& patch, BinaryFile& archive, const ItemTable& items) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "patches/dream/dream_dungeon_tables.hpp"
 #include "patches/dream/dream_hook.hpp"
@@ -28,6 +29,8 @@ public:
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
     // Installs the hook (install_dream_hook) for all eight dreams.
     void patch_executable(PsxExeFile& executable, ItemTable& items, World& world) override;
+    // The digests the hook checks that the build lacks.
+    std::vector<MissingGameData> missing_game_data() const override;
 
     std::uint8_t splitBootsEffects;
     std::set<std::string> excludedDreams;

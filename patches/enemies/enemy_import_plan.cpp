@@ -13,6 +13,9 @@ namespace kelmora {
 
 namespace {
 
+// What a message about data this build lacks adds: the way to run without it.
+const std::string WITHOUT_ENEMY_RANDOMIZATION = "; turn enemy randomization off (--enemies=off) to run without it";
+
 // Where a sprite block lies, for the messages.
 std::string block_name(const PlannedImport& import) {
     return "sprite block of slot " + std::to_string(import.spriteSlot) + " on map " + std::to_string(import.sourceMap);
@@ -79,10 +82,11 @@ bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyI
                              const std::set<uint16_t>& foreign_types) {
     const std::vector<const PlannedImport*> imports = imports_of_types(plan, foreign_types);
     require_enemy_import(plan.stockCheck.has_value(), "this build lacks the check word of the stock texture block of map " +
-                                                           std::to_string(map));
+                                                           std::to_string(map) + WITHOUT_ENEMY_RANDOMIZATION);
     for (const PlannedImport* import : imports) {
         require_enemy_import(import->blockCheck.has_value(),
-                             "this build lacks the check word of the stock " + block_name(*import));
+                             "this build lacks the check word of the stock " + block_name(*import) +
+                                 WITHOUT_ENEMY_RANDOMIZATION);
     }
 
     if (crc32(maps.section(map, MapHeader::TEXTURE_SECTION)) != *plan.stockCheck) return false;
@@ -93,7 +97,8 @@ bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyI
 }
 
 const std::vector<uint32_t>& known_quad_offsets(const PlannedImport& import) {
-    require_enemy_import(import.quadOffsets.has_value(), "this build lacks the quad offsets of the " + block_name(import));
+    require_enemy_import(import.quadOffsets.has_value(),
+                         "this build lacks the quad offsets of the " + block_name(import) + WITHOUT_ENEMY_RANDOMIZATION);
     return *import.quadOffsets;
 }
 

@@ -47,6 +47,44 @@ std::vector<std::uint32_t> checked_record_positions(const ByteArray& archive, co
     return positions;
 }
 
+// "a", "a and b", "a, b and c".
+std::string in_words(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// Sprite blocks by source map, each with its slots.
+using SpriteBlocks = std::map<std::uint16_t, std::set<std::uint16_t>>;
+
+std::size_t block_count(const SpriteBlocks& blocks) {
+    std::size_t count = 0;
+    for (const auto& [map, slots] : blocks) count += slots.size();
+    return count;
+}
+
+// "slot 5 on map 12, slots 6 and 9 on map 40".
+std::vector<std::string> block_places(const SpriteBlocks& blocks) {
+    std::vector<std::string> places;
+    for (const auto& [map, slots] : blocks) {
+        std::vector<std::string> numbers;
+        for (const std::uint16_t slot : slots) numbers.push_back(std::to_string(slot));
+        places.push_back((slots.size() == 1 ? "slot " : "slots ") + in_words(numbers) + " on map " + std::to_string(map));
+    }
+    return places;
+}
+
+// One piece of the enemy tables that the build lacks, for `count` places:
+// "<singular> <places>" or "<plural> <places>".
+void add_missing_table_data(std::vector<MissingGameData>& missing, const std::string& singular,
+                            const std::string& plural, std::size_t count, const std::vector<std::string>& places) {
+    if (count == 0) return;
+    missing.push_back({(count == 1 ? singular : plural) + " " + in_words(places), "its enemy tables", "--enemies=off"});
+}
+
 // Makes the type writes and replaces the maps; a failure undoes the writes,
 // and the replacement fails, if it does, before it changes anything.
 void commit(BinaryFile& archive, const PendingWrites& type_writes, std::map<std::uint32_t, ByteArray>& new_maps) {
@@ -100,6 +138,33 @@ void PatchRandomizeEnemies::patch_data_file(BinaryFile& data_archive, ItemTable&
         new_maps.emplace(map, build_enemy_map(typed, map, plan, map_at(foreign_types, map), sources));
     }
     commit(data_archive, type_writes, new_maps);
+}
+
+std::vector<MissingGameData> PatchRandomizeEnemies::missing_game_data() const {
+    const EnemyTypesByMap foreign_types = collect_foreign_enemy_types(plan_, tables_.native_types);
+    const EnemyTypesByMap new_types = collect_new_enemy_types(plan_);
+    std::vector<std::string> texture_maps;
+    SpriteBlocks unchecked_blocks;
+    SpriteBlocks blocks_without_quads;
+    for (const auto& [map, foreign] : foreign_types) {
+        const std::set<uint16_t>& types = map_at(new_types, map);
+        // A map without room stops the data-file pass with its own error.
+        if (!enemy_types_fit_map(map, types, tables_)) continue;
+        const EnemyImportPlan plan = plan_enemy_import(map, types, tables_);
+        if (!plan.stockCheck) texture_maps.push_back(std::to_string(map));
+        for (const PlannedImport* import : imports_of_types(plan, foreign)) {
+            if (!import->blockCheck) unchecked_blocks[import->sourceMap].insert(import->spriteSlot);
+            if (!import->quadOffsets) blocks_without_quads[import->sourceMap].insert(import->spriteSlot);
+        }
+    }
+    std::vector<MissingGameData> missing;
+    add_missing_table_data(missing, "check word of the stock texture block of map",
+                           "check words of the stock texture blocks of maps", texture_maps.size(), texture_maps);
+    add_missing_table_data(missing, "check word of the stock sprite block of", "check words of the stock sprite blocks of",
+                           block_count(unchecked_blocks), block_places(unchecked_blocks));
+    add_missing_table_data(missing, "quad offsets of the sprite block of", "quad offsets of the sprite blocks of",
+                           block_count(blocks_without_quads), block_places(blocks_without_quads));
+    return missing;
 }
 
 std::uint32_t find_entity_record(const ByteArray& archive, std::uint32_t map, std::uint8_t entity_index) {

@@ -25,6 +25,9 @@ public:
     explicit PatchRandomizeEnemies(std::vector<EnemyReplacement> plan, EnemyTables tables = builtin_enemy_tables());
 
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
+    // The check words and quad offsets that the maps taking types from other
+    // maps need and the enemy tables lack.
+    std::vector<MissingGameData> missing_game_data() const override;
 
     const std::vector<EnemyReplacement>& plan() const { return plan_; }
 

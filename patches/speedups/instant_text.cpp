@@ -161,6 +161,12 @@ void install_instant_text(PsxExeFile& executable, const std::optional<uint64_t>&
 
 PatchInstantText::PatchInstantText(std::optional<uint64_t> stock_digest) : stockDigest_(std::move(stock_digest)) {}
 
+std::vector<MissingGameData> PatchInstantText::missing_game_data() const {
+    if (stockDigest_) return {};
+    return {missing_game_data_file("digest of the stock dialogue routine", DIALOGUE_ROUTINE_DIGEST_DATA_FILE,
+                                   "--instant-text=N")};
+}
+
 void PatchInstantText::patch_executable(PsxExeFile& executable, ItemTable&, World&) {
     install_instant_text(executable, stockDigest_);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "gamefiles/mips_code.hpp"
 #include "gamefiles/psx_exe_file.hpp"
@@ -72,6 +73,8 @@ public:
     explicit PatchInstantText(std::optional<uint64_t> stock_digest);
 
     void patch_executable(PsxExeFile& executable, ItemTable& items, World& world) override;
+    // The stock digest, when the build lacks it.
+    std::vector<MissingGameData> missing_game_data() const override;
 
 private:
     std::optional<uint64_t> stockDigest_;

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/disc_image.hpp"
+#include "app/output_paths.hpp"
 #include "base/randomizer_exception.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/game_files_run.hpp"
 #include "support/randomizer_error.hpp"
+#include "support/recording_patch.hpp"
 
 namespace kelmora {
 namespace {
@@ -41,7 +46,12 @@ struct DiscRoad : testing::GameFilesRun {
     }
 
     void write_input() { testing::write_fixture_disc_image(files, input); }
-    void run() { patch_disc_image(input, output, tiny.items, tiny.world, settings, environment, out); }
+    std::string log_path = scratch.file("out/game.json");
+
+    void run() {
+        patch_disc_image(input, output, log_path, environment.makePatches(settings, environment.workingFolder),
+                         tiny.items, tiny.world, environment, out);
+    }
 };
 
 TEST(DiscImage, WholeRoadWithTheStandInTools) {
@@ -172,6 +182,167 @@ TEST(DiscImage, ImagesInsideTheWorkingFolderAreRefused) {
     EXPECT_TRUE(fs::exists(road.working_file("sub/input.bin")));
 }
 
+// The working folder is emptied before the extraction and removed after the
+// build; where a link or a file stands in its place, nothing is removed and
+// the run stops before the extraction.
+TEST(DiscImage, WorkingFolderThatIsALinkOrAFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const testing::ScratchFolder&, const std::string& entry)> make;
+        const char* problem;
+    };
+    const std::vector<Case> cases{
+        {"a link to a folder",
+         [](const testing::ScratchFolder& scratch, const std::string& entry) {
+             fs::create_directories(scratch.file("mine"));
+             testing::write_file(scratch.file("mine/keep.txt"), ByteArray{1, 2, 3});
+             fs::create_directory_symlink(scratch.file("mine"), entry);
+         },
+         " is a symbolic link; the randomizer empties and removes that folder, so it must be a folder of its own: "
+         "remove the link and run again"},
+        {"a link to a file",
+         [](const testing::ScratchFolder& scratch, const std::string& entry) {
+             testing::write_file(scratch.file("mine.txt"), ByteArray{1, 2, 3});
+             fs::create_symlink(scratch.file("mine.txt"), entry);
+         },
+         " is a symbolic link; the randomizer empties and removes that folder, so it must be a folder of its own: "
+         "remove the link and run again"},
+        {"a file",
+         [](const testing::ScratchFolder&, const std::string& entry) {
+             testing::write_file(entry, ByteArray{1, 2, 3});
+         },
+         " is not a folder; the randomizer extracts the game files into it: move it away and run again"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        DiscRoad road;
+        road.write_input();
+        const std::string root = road.environment.workingFolder.root();
+        const std::string entry = root.substr(0, root.size() - 1);
+        test.make(road.scratch, entry);
+        EXPECT_EQ(randomizer_error([&] { road.run(); }), "The working folder \"" + root + "\"" + test.problem);
+        EXPECT_TRUE(road.calls.empty());
+        EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
+        for (const char* kept : {"mine/keep.txt", "mine.txt"}) {
+            if (fs::exists(road.scratch.file(kept))) {
+                EXPECT_EQ(testing::read_file(road.scratch.file(kept)), (ByteArray{1, 2, 3}));
+            }
+        }
+        EXPECT_EQ(road.out.str(), "Checking input image...\n");
+    }
+}
+
+// The removal after the build never follows a link that took the working
+// folder's place while the tools ran.
+TEST(DiscImage, RemovalAfterTheBuildRefusesALink) {
+    DiscRoad road;
+    road.write_input();
+    fs::create_directories(road.scratch.file("mine"));
+    testing::write_file(road.scratch.file("mine/keep.txt"), ByteArray{1, 2, 3});
+    const std::string root = road.environment.workingFolder.root();
+    const std::string entry = root.substr(0, root.size() - 1);
+    road.environment.runTool = [&](const std::string& program, const std::vector<std::string>& arguments) {
+        const std::optional<int> status = run_tool(program, arguments);
+        if (program == build_tool(road.environment)) {
+            fs::rename(entry, road.scratch.file("moved"));
+            fs::create_directory_symlink(road.scratch.file("mine"), entry);
+        }
+        return status;
+    };
+    EXPECT_EQ(randomizer_error([&] { road.run(); }),
+              "The working folder \"" + root +
+                  "\" is a symbolic link; the randomizer empties and removes that folder, so it must be a folder of "
+                  "its own: remove the link and run again");
+    EXPECT_EQ(testing::read_file(road.scratch.file("mine/keep.txt")), (ByteArray{1, 2, 3}));
+    EXPECT_TRUE(fs::exists(road.output));
+}
+
+// The output image, its cue sheet and the log may not be the input image by
+// any of its names, nor may the log lie in the working folder; their folders
+// must exist. Each is refused before the extraction, the input untouched.
+TEST(DiscImage, OutputsThatWouldReplaceTheInputOrGoNowhereAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(DiscRoad&)> arrange;
+        std::function<std::string(const DiscRoad&)> message;
+    };
+    const auto is_input = [](const char* what, const char* option) {
+        return [what, option](const DiscRoad& road) {
+            const std::string path = std::string(what) == "cue sheet" ? road.scratch.file("disc.cue")
+                                     : std::string(what) == "log"     ? road.log_path
+                                                                      : road.output;
+            return "The " + std::string(what) + " \"" + path + "\" is the input image, which it would replace: " +
+                   "name another with --" + option;
+        };
+    };
+    const std::vector<Case> cases{
+        {"the same path", [](DiscRoad& road) { road.output = road.input; }, is_input("output image", "outputrom")},
+        {"another spelling",
+         [](DiscRoad& road) {
+             fs::create_directories(road.scratch.file("out"));
+             road.output = road.scratch.file("out/.././input.bin");
+         },
+         is_input("output image", "outputrom")},
+        {"a link",
+         [](DiscRoad& road) {
+             fs::create_symlink(road.input, road.scratch.file("alias.bin"));
+             road.output = road.scratch.file("alias.bin");
+         },
+         is_input("output image", "outputrom")},
+        {"a hard link",
+         [](DiscRoad& road) {
+             fs::create_hard_link(road.input, road.scratch.file("hard.bin"));
+             road.output = road.scratch.file("hard.bin");
+         },
+         is_input("output image", "outputrom")},
+        {"the cue sheet",
+         [](DiscRoad& road) {
+             fs::rename(road.input, road.scratch.file("disc.cue"));
+             road.input = road.scratch.file("disc.cue");
+             road.output = road.scratch.file("disc.bin");
+         },
+         is_input("cue sheet", "outputrom")},
+        {"the log", [](DiscRoad& road) { road.log_path = road.input; }, is_input("log", "outputlog")},
+        {"the log in the working folder",
+         [](DiscRoad& road) { road.log_path = road.working_file("game.json"); },
+         [](const DiscRoad& road) {
+             return "The log may not lie inside the working folder \"" + road.environment.workingFolder.root() +
+                    "\", which the randomizer removes";
+         }},
+        {"no folder for the image",
+         [](DiscRoad& road) { road.output = road.scratch.file("nowhere/game.bin"); },
+         [](const DiscRoad& road) {
+             return "The folder \"" + road.scratch.file("nowhere") +
+                    "\" of the output image does not exist: create it or name another place with --outputrom";
+         }},
+        {"a file for the image's folder",
+         [](DiscRoad& road) {
+             testing::write_file(road.scratch.file("plain"), ByteArray{0});
+             road.output = road.scratch.file("plain/game.bin");
+         },
+         [](const DiscRoad& road) {
+             return "The folder \"" + road.scratch.file("plain") +
+                    "\" of the output image is not a folder: create it or name another place with --outputrom";
+         }},
+        {"no folder for the log",
+         [](DiscRoad& road) { road.log_path = road.scratch.file("nowhere/game.json"); },
+         [](const DiscRoad& road) {
+             return "The folder \"" + road.scratch.file("nowhere") +
+                    "\" of the log does not exist: create it or name another place with --outputlog";
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        DiscRoad road;
+        road.write_input();
+        test.arrange(road);
+        EXPECT_EQ(randomizer_error([&] { road.run(); }), test.message(road));
+        EXPECT_TRUE(road.calls.empty());
+        EXPECT_EQ(fs::file_size(road.input), INPUT_IMAGE_SIZE);
+        EXPECT_FALSE(fs::exists(road.environment.workingFolder.root()));
+    }
+}
+
 TEST(DiscImage, ExtractionToolFailures) {
     DiscRoad road;
     road.write_input();
@@ -186,7 +357,7 @@ TEST(DiscImage, ExtractionToolFailures) {
     fs::resize_file(road.input, INPUT_IMAGE_SIZE);
     EXPECT_EQ(randomizer_error([&] { road.run(); }),
               "Could not extract the input image: \"" + FAKE_TOOLS + "/dumpsxiso\" ended with status 2");
-    EXPECT_TRUE(road.log.empty());
+    EXPECT_TRUE(road.no_pass_ran());
 }
 
 // After the extraction every failure leaves the working folder as far as
@@ -195,12 +366,14 @@ TEST(DiscImage, ExtractionToolFailures) {
 TEST(DiscImage, FailuresAfterTheExtractionLeaveTheWorkingFolder) {
     DiscRoad failing_patch;
     failing_patch.write_input();
-    const PatchRunner patches = failing_patch.environment.runPatches;
-    failing_patch.environment.runPatches = [&](BinaryFile& data, PsxExeFile& executable, ItemTable& items,
-                                               World& world, const RandomizerSettings& settings,
-                                               const WorkingFolder& folder) {
-        patches(data, executable, items, world, settings, folder);
-        throw RandomizerException("patch failed");
+    const PatchListMaker patches = failing_patch.environment.makePatches;
+    failing_patch.environment.makePatches = [&](const RandomizerSettings& settings, const WorkingFolder& folder) {
+        PatchList list = patches(settings, folder);
+        list.push_back({"F", std::make_unique<testing::RecordingPatch>("F", failing_patch.log)});
+        testing::recording(list, 2).onExecutable = [](PsxExeFile&, ItemTable&) {
+            throw RandomizerException("patch failed");
+        };
+        return list;
     };
     EXPECT_EQ(randomizer_error([&] { failing_patch.run(); }), "patch failed");
     EXPECT_EQ(testing::read_file(failing_patch.working_file(DATA_ARCHIVE_FILE)), failing_patch.files.dataArchive);

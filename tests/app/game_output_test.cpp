@@ -56,7 +56,7 @@ TEST(GameOutput, NamedFilesBeforeLogicOnly) {
     EXPECT_EQ(run.generate({"--only-logic", "--datas=" + missing}), "Could not open binary file '" + missing + "'");
     EXPECT_FALSE(fs::exists(run.scratch.file("out/game.json")));
     EXPECT_EQ(run.generate({"--only-logic"}), "");
-    EXPECT_TRUE(run.log.empty());
+    EXPECT_TRUE(run.no_pass_ran());
 }
 
 }  // namespace

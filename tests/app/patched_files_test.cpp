@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct NamedFiles : testing::GameFilesRun {
     std::vector<ByteArray> balanceLoaded;
     std::string datas = scratch.file("in/DATAS.BIN");
     std::string exe = scratch.file("in/KELM_CD.EXE");
+    std::string log_path = scratch.file("log.json");
 
     NamedFiles() {
         testing::write_fixture_working_folder(files, environment.workingFolder.root());
@@ -49,7 +51,8 @@ struct NamedFiles : testing::GameFilesRun {
         std::vector<const char*> argv{"kelmora_randomizer"};
         for (const std::string& option : options) argv.push_back(option.c_str());
         const ArgumentMap arguments(static_cast<int>(argv.size()), argv.data());
-        patch_named_files(arguments, tiny.items, tiny.world, settings, environment, out);
+        patch_named_files(arguments, log_path, environment.makePatches(settings, environment.workingFolder), tiny.items,
+                          tiny.world, environment, out);
     }
 };
 
@@ -91,7 +94,67 @@ TEST(PatchedFiles, BothFilesAreLoadedFromTheirOptions) {
     EXPECT_EQ(randomizer_error([&] { road.run({"--datas=" + road.datas}); }), "Could not open binary file ''");
     EXPECT_EQ(randomizer_error([&] { road.run({"--datas=" + road.datas, "--exe=" + road.scratch.file("none")}); }),
               "Could not open binary file '" + road.scratch.file("none") + "'");
-    EXPECT_TRUE(road.log.empty());
+    EXPECT_TRUE(road.no_pass_ran());
+}
+
+// Saving the patched files may not replace the files given with "datas" or
+// "exe", whatever the spelling of the folder, nor may the log; the log's
+// folder must exist. Each is refused before anything is loaded or patched.
+TEST(PatchedFiles, OutputsThatWouldReplaceTheGivenFilesAreRefused) {
+    const auto replaces = [](const std::string& path, const std::string& given, const std::string& option) {
+        return "The " + std::string(option == "outputlog" ? "log" : "patched file") + " \"" + path +
+               "\" is the file given with --" + given + ", which it would replace: name another with --" + option;
+    };
+    struct Case {
+        const char* what;
+        // The options of the road, and the message they give.
+        std::function<std::vector<std::string>(NamedFiles&)> options;
+        std::function<std::string(const NamedFiles&)> message;
+    };
+    const std::vector<Case> cases{
+        {"the folder of the data archive",
+         [](NamedFiles& road) {
+             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe,
+                                             "--patched-dir=" + road.scratch.file("in")};
+         },
+         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/DATAS.BIN"), "datas", "patched-dir"); }},
+        {"another spelling of it",
+         [](NamedFiles& road) {
+             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe,
+                                             "--patched-dir=" + road.scratch.file("in/../in/")};
+         },
+         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/../in/DATAS.BIN"), "datas", "patched-dir"); }},
+        {"the names crossed",
+         [](NamedFiles& road) {
+             return std::vector<std::string>{"--datas=" + road.exe, "--exe=" + road.datas,
+                                             "--patched-dir=" + road.scratch.file("in")};
+         },
+         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/DATAS.BIN"), "exe", "patched-dir"); }},
+        {"the log is the executable",
+         [](NamedFiles& road) {
+             road.log_path = road.exe;
+             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe};
+         },
+         [&](const NamedFiles& road) { return replaces(road.exe, "exe", "outputlog"); }},
+        {"no folder for the log",
+         [](NamedFiles& road) {
+             road.log_path = road.scratch.file("nowhere/log.json");
+             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe};
+         },
+         [](const NamedFiles& road) {
+             return "The folder \"" + road.scratch.file("nowhere") +
+                    "\" of the log does not exist: create it or name another place with --outputlog";
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        NamedFiles road;
+        const std::vector<std::string> options = test.options(road);
+        EXPECT_EQ(randomizer_error([&] { road.run(options); }), test.message(road));
+        EXPECT_TRUE(road.no_pass_ran());
+        EXPECT_EQ(read_file(road.datas), road.files.dataArchive);
+        EXPECT_EQ(read_file(road.exe), road.files.mainExecutable);
+    }
 }
 
 }  // namespace

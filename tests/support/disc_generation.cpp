@@ -9,7 +9,7 @@
 #include "app/settings_environment.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/fixture_generation.hpp"
-#include "support/fixture_patch_driver.hpp"
+#include "support/fixture_patch_list.hpp"
 
 namespace kelmora::testing {
 
@@ -25,7 +25,7 @@ DiscGeneration::DiscGeneration(const FixtureGameFiles& files) {
     write_fixture_disc_image(files, input());
     gameFiles.workingFolder = WorkingFolder(scratch.file("tmp_dump/"));
     gameFiles.toolsFolder = KELMORA_FAKE_TOOLS_DIR;
-    gameFiles.runPatches = apply_game_patches_with_fixture_data;
+    gameFiles.makePatches = patch_list_with_fixture_data;
 }
 
 void DiscGeneration::write_preset(const std::string& name, const nlohmann::ordered_json& preset) const {

@@ -1,8 +1,8 @@
 #include "support/game_files_run.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
-#include "patches/apply_game_patches.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/recording_patch.hpp"
 
@@ -14,19 +14,22 @@ GameFilesRun::GameFilesRun() {
 }
 
 void GameFilesRun::use_recording_patches() {
-    environment.runPatches = [this](BinaryFile& data, PsxExeFile& executable, ItemTable& items, World& world,
-                                    const RandomizerSettings&, const WorkingFolder& folder) {
+    environment.makePatches = [this](const RandomizerSettings&, const WorkingFolder& folder) {
         PatchList list = recording_list({"A", "B"}, log);
-        recording(list, 0).onDataFile = [this, &folder](BinaryFile& archive) {
+        recording(list, 0).onDataFile = [this, folder](BinaryFile& archive) {
             archive.set_byte(MARKED_BYTE, MARK);
             if (moreInDataPass) moreInDataPass(folder);
         };
-        recording(list, 1).onExecutable = [this, &folder](PsxExeFile& exe, ItemTable&) {
+        recording(list, 1).onExecutable = [this, folder](PsxExeFile& exe, ItemTable&) {
             exe.add_routine({1, 2, 3, 4});
             if (moreInExecutablePass) moreInExecutablePass(folder);
         };
-        run_game_patches(list, data, executable, items, world, folder);
+        return list;
     };
+}
+
+bool GameFilesRun::no_pass_ran() const {
+    return std::all_of(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("destroyed "); });
 }
 
 std::string GameFilesRun::working_file(std::string_view name) const { return environment.workingFolder.path(name); }
@@ -40,15 +43,14 @@ void PatchedFilesRun::write_files() {
 
 void PatchedFilesRun::run_only(std::set<std::string_view> names,
                                std::function<void(PatchList&, const RandomizerSettings&)> supply) {
-    environment.runPatches = [names = std::move(names), supply = std::move(supply)](
-                                 BinaryFile& data_archive, PsxExeFile& executable, ItemTable& items, World& world,
-                                 const RandomizerSettings& settings, const WorkingFolder& folder) {
+    environment.makePatches = [names = std::move(names), supply = std::move(supply)](
+                                  const RandomizerSettings& settings, const WorkingFolder& folder) {
         PatchList list;
         for (PatchListEntry& entry : build_patch_list(settings, folder)) {
             if (names.contains(entry.name)) list.push_back(std::move(entry));
         }
         if (supply) supply(list, settings);
-        run_game_patches(list, data_archive, executable, items, world, folder);
+        return list;
     };
 }
 

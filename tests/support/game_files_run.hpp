@@ -42,6 +42,9 @@ struct GameFilesRun {
     // marked byte of the data archive, "B" adds a 4-byte routine to the
     // executable (which grows by 4096 bytes when saved).
     void use_recording_patches();
+    // Whether the recording patches ran no pass (they may have been made and
+    // freed).
+    bool no_pass_ran() const;
     // A file of the working folder.
     std::string working_file(std::string_view name) const;
 };

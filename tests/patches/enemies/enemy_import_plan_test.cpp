@@ -170,11 +170,13 @@ TEST_F(CheckImportStockData, BlockBounds) {
 
 TEST_F(CheckImportStockData, UnknownCheckWordsStopWithWhatTheBuildLacks) {
     import().blockCheck.reset();
+    const std::string without_enemies = "; turn enemy randomization off (--enemies=off) to run without it";
     EXPECT_EQ(randomizer_error([&] { check(); }),
-              "Enemy import: this build lacks the check word of the stock sprite block of slot 32 on map 1");
+              "Enemy import: this build lacks the check word of the stock sprite block of slot 32 on map 1" +
+                  without_enemies);
     plan.stockCheck.reset();
     EXPECT_EQ(randomizer_error([&] { check(); }),
-              "Enemy import: this build lacks the check word of the stock texture block of map 0");
+              "Enemy import: this build lacks the check word of the stock texture block of map 0" + without_enemies);
 }
 
 TEST_F(CheckImportStockData, MalformedSourceMapFails) {

@@ -22,6 +22,7 @@ namespace {
 using testing::SmallEnemyMaps;
 constexpr std::uint16_t T0 = SmallEnemyMaps::TYPE_0;
 constexpr std::uint16_t T1 = SmallEnemyMaps::TYPE_1;
+const std::string WITHOUT_ENEMIES = "; turn enemy randomization off (--enemies=off) to run without it";
 
 // Positions of the bytes in which two archives differ.
 std::vector<std::uint32_t> differing_bytes(const ByteArray& a, const ByteArray& b) {
@@ -135,10 +136,41 @@ TEST_F(EnemyPatchPass, FailedRebuildLeavesTheArchiveAsItWas) {
 
 TEST_F(EnemyPatchPass, MissingCheckWordsStopTheImportOnly) {
     small.infos[0].stock_check.reset();
-    EXPECT_EQ(run({{0, 0, T0, T1}}), "Enemy import: this build lacks the check word of the stock texture block of map 0");
+    EXPECT_EQ(run({{0, 0, T0, T1}}), "Enemy import: this build lacks the check word of the stock texture block of map 0" +
+                                         WITHOUT_ENEMIES);
     small.record_into(1).quad_offsets.reset();
-    EXPECT_EQ(run({{1, 0, T1, T0}}), "Enemy import: this build lacks the quad offsets of the sprite block of slot 16 on map 0");
+    EXPECT_EQ(run({{1, 0, T1, T0}}),
+              "Enemy import: this build lacks the quad offsets of the sprite block of slot 16 on map 0" + WITHOUT_ENEMIES);
     EXPECT_EQ(archive, stock);
+}
+
+// Asked before any game file is read: what the plan's imports need of the
+// tables and the tables lack, grouped by kind.
+TEST_F(EnemyPatchPass, MissingGameDataNamesWhatThePlansImportsLack) {
+    const auto missing = [&](const std::vector<EnemyReplacement>& plan) {
+        return PatchRandomizeEnemies(plan, small.tables()).missing_game_data();
+    };
+    const auto lacked = [](const std::string& what) { return MissingGameData{what, "its enemy tables", "--enemies=off"}; };
+    const std::vector<EnemyReplacement> both_import{{0, 0, T0, T1}, {1, 0, T1, T0}};
+    EXPECT_EQ(missing(both_import), std::vector<MissingGameData>{});
+
+    // Types that stay native need nothing of the tables.
+    small.infos[0].stock_check.reset();
+    small.infos[1].stock_check.reset();
+    small.record_into(0).stock_check.reset();
+    small.record_into(1).stock_check.reset();
+    EXPECT_EQ(missing({{0, 0, T0, T0}, {1, 0, T1, T1}}), std::vector<MissingGameData>{});
+
+    EXPECT_EQ(missing({{0, 0, T0, T1}}),
+              (std::vector<MissingGameData>{lacked("check word of the stock texture block of map 0"),
+                                            lacked("check word of the stock sprite block of slot 32 on map 1")}));
+    small.record_into(0).quad_offsets.reset();
+    small.record_into(1).quad_offsets.reset();
+    EXPECT_EQ(missing(both_import),
+              (std::vector<MissingGameData>{
+                  lacked("check words of the stock texture blocks of maps 0 and 1"),
+                  lacked("check words of the stock sprite blocks of slot 16 on map 0 and slot 32 on map 1"),
+                  lacked("quad offsets of the sprite blocks of slot 16 on map 0 and slot 32 on map 1")}));
 }
 
 TEST(FindEntityRecord, MalformedMaps) {
