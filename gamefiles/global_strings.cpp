@@ -12,7 +12,8 @@ namespace kelmora {
 namespace {
 
 constexpr std::uint16_t ABSENT = 0xFFFF;
-constexpr std::uint32_t LARGEST_OFFSET = 0xFFFF;
+// The highest offset an entry can hold: 0xFFFF itself marks an absent string.
+constexpr std::uint32_t LARGEST_OFFSET = ABSENT - 1;
 
 }  // namespace
 

@@ -25,9 +25,10 @@ std::vector<std::string> read_global_strings(const BinaryFile& file);
 // starts at GLOBAL_STRING_DATA: one zero byte there, which every empty
 // string points at, then each distinct non-empty string once, in the order
 // it first occurs, with its zero byte. Equal strings share one copy. When a
-// string would start past what a 16-bit entry can hold, it fails with
-// RandomizerException "Global strings file is too big for its string
-// offsets to be expressed as words" before anything is appended.
+// string would start at 0xFFFF or later (an entry of 0xFFFF reads back as
+// absent), it fails with RandomizerException "Global strings file is too
+// big for its string offsets to be expressed as words" before anything is
+// appended.
 void write_global_strings(BinaryFile& file, const std::vector<std::string>& strings);
 
 }  // namespace kelmora

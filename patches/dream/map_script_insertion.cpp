@@ -235,6 +235,39 @@ void append_script(ByteArray& section, ScriptArea& area, const ByteArray& script
     require_map_format(section.size() % 4 == 0, "cluster alignment");
 }
 
+// Adds `length` to every pointer of the section that points at or past
+// `first_moved`: the twelve header words, the sprite table's entries, the
+// four leading words of each sprite definition and the offset list at word 4
+// up to its zero word.
+void move_sprite_pointers(ByteArray& section, std::uint32_t first_moved, std::uint32_t length) {
+    const auto size = static_cast<std::uint32_t>(section.size());
+    const std::uint32_t sprite_table = section.get_long(4 * SpriteHeader::SPRITE_TABLE);
+    const std::uint32_t offset_list = section.get_long(4 * SpriteHeader::SPRITE_TABLE_END);
+    const std::uint32_t palette_table = section.get_long(4 * SpriteHeader::PALETTE_TABLE);
+
+    std::set<std::uint32_t> pointers;
+    for (std::uint32_t i = 0; i < SpriteHeader::WORD_COUNT; ++i) pointers.insert(4 * i);
+    for (std::uint32_t p = sprite_table; p < offset_list; p += 4) {
+        pointers.insert(p);
+        const std::uint32_t definition = section.get_long(p);
+        if (static_cast<std::int32_t>(definition) <= 0) continue;
+        require_map_format(std::uint64_t{definition} + SPRITE_DEFINITION_HEAD <= size, "sprite pointer bounds");
+        for (std::uint32_t k = 0; k < SPRITE_DEFINITION_POINTERS; ++k) pointers.insert(definition + 4 * k);
+    }
+    for (std::uint32_t p = offset_list; p < palette_table; p += 4) {
+        pointers.insert(p);
+        if (section.get_long(p) == 0) break;
+    }
+
+    for (const std::uint32_t p : pointers) {
+        const std::uint32_t value = section.get_long(p);
+        if (static_cast<std::int32_t>(value) > 0 && value >= first_moved) {
+            require_map_format(value <= size, "relative pointer bounds");
+            section.set_long(p, value + length);
+        }
+    }
+}
+
 // The section with the script area and the event list grown where they end.
 void insert_script(ByteArray& section, ScriptArea& area, const ByteArray& script, const TriggerRectangle& rectangle) {
     Words words = read_words(section);
@@ -247,8 +280,17 @@ void insert_script(ByteArray& section, ScriptArea& area, const ByteArray& script
     set_root_words(words, area, w6);
     write_words(section, words, FIRST_ROOT_WORD, LAST_ROOT_WORD);
 
-    const std::uint32_t events_end = event_list_end(section, section.get_long(4 * SpriteHeader::EVENT_LIST));
-    relocate_sprite_pointers(section, events_end, event_record(rectangle, area.newIndex));
+    // The new record goes in front of the list's end record. Pointers at the
+    // end record move with it, but when the list is empty the end record is
+    // where the list starts: pointers there (word 2, and word 1 when no block
+    // lies before the list) point at the list and stay, so that the new
+    // record becomes its first.
+    const std::uint32_t events_start = section.get_long(4 * SpriteHeader::EVENT_LIST);
+    const std::uint32_t events_end = event_list_end(section, events_start);
+    const ByteArray record = event_record(rectangle, area.newIndex);
+    move_sprite_pointers(section, events_end == events_start ? events_end + 1 : events_end,
+                         static_cast<std::uint32_t>(record.size()));
+    section.insert(section.begin() + events_end, record.begin(), record.end());
 }
 
 }  // namespace
@@ -294,33 +336,7 @@ void add_map_script(BinaryFile& archive, std::uint32_t map, const TriggerRectang
 }
 
 void relocate_sprite_pointers(ByteArray& section, std::uint32_t position, const ByteArray& bytes) {
-    const auto size = static_cast<std::uint32_t>(section.size());
-    const std::uint32_t sprite_table = section.get_long(4 * SpriteHeader::SPRITE_TABLE);
-    const std::uint32_t offset_list = section.get_long(4 * SpriteHeader::SPRITE_TABLE_END);
-    const std::uint32_t palette_table = section.get_long(4 * SpriteHeader::PALETTE_TABLE);
-
-    std::set<std::uint32_t> pointers;
-    for (std::uint32_t i = 0; i < SpriteHeader::WORD_COUNT; ++i) pointers.insert(4 * i);
-    for (std::uint32_t p = sprite_table; p < offset_list; p += 4) {
-        pointers.insert(p);
-        const std::uint32_t definition = section.get_long(p);
-        if (static_cast<std::int32_t>(definition) <= 0) continue;
-        require_map_format(std::uint64_t{definition} + SPRITE_DEFINITION_HEAD <= size, "sprite pointer bounds");
-        for (std::uint32_t k = 0; k < SPRITE_DEFINITION_POINTERS; ++k) pointers.insert(definition + 4 * k);
-    }
-    for (std::uint32_t p = offset_list; p < palette_table; p += 4) {
-        pointers.insert(p);
-        if (section.get_long(p) == 0) break;
-    }
-
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    for (const std::uint32_t p : pointers) {
-        const std::uint32_t value = section.get_long(p);
-        if (static_cast<std::int32_t>(value) > 0 && value >= position) {
-            require_map_format(value <= size, "relative pointer bounds");
-            section.set_long(p, value + length);
-        }
-    }
+    move_sprite_pointers(section, position, static_cast<std::uint32_t>(bytes.size()));
     section.insert(section.begin() + position, bytes.begin(), bytes.end());
 }
 

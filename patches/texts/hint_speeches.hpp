@@ -14,7 +14,7 @@ inline constexpr std::string_view JEAL_SPEECH =
     "\\CGreetings, Releaser. I am Jeal, one of the seven guardians who keep watch over this land.\\A"
     "For ages I slept beneath these stones, waiting for one with the courage to reach this chamber.\\A"
     "Now that you stand before me, I know the old prophecy was true.\\A"
-    "The road ahead of you is long and dark,\\Nand the crests you seek are scattered far and wide.\\A"
+    "The road before you is long and dark,\\Nand the crests you seek are scattered far and wide.\\A"
     "Here is a hint to help you in your journey: ";
 
 // Vul, one of the seven guardians, greets the Releaser.
@@ -44,7 +44,7 @@ inline constexpr std::string_view STENIA_SPEECH =
 inline constexpr std::string_view NAVA_SPEECH =
     "\\CWell fought, Releaser! Few have ever stood against me and lived to tell of it!\\A"
     "The seven guardians trusted me with their secret long ago, "
-    "and I swore to reveal it only to one who proved worthy.\\A"
+    "and I swore to reveal it only to one who is worthy.\\A"
     "You have proven it here today, young hero.\\A"
     "You must know that ";
 

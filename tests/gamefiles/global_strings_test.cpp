@@ -64,23 +64,35 @@ TEST(GlobalStrings, WritesEachDistinctStringOnceAfterOneZeroByte) {
     EXPECT_EQ(read_global_strings(file), strings);
 }
 
-TEST(GlobalStrings, AStringThatWouldStartPastSixteenBitsFailsBeforeAnythingIsWritten) {
-    // The data holds the zero byte and two strings of 31,743 bytes with
-    // their zero bytes: the third string would start at 2048 + 63,489 =
-    // 65,537, past what an entry holds; one fewer byte and it starts at 65,535.
-    for (const std::size_t length : {std::size_t{31743}, std::size_t{31742}}) {
+TEST(GlobalStrings, AStringThatWouldStartAtTheAbsentMarkFailsBeforeAnythingIsWritten) {
+    // The data holds the zero byte and two strings with their zero bytes,
+    // so the third string starts at 2048 + 1 + 31,743 + (length + 1). An
+    // entry of 0xFFFF would read back as an absent string, so 0xFFFE is the
+    // last start that is written.
+    struct Case {
+        std::size_t length;
+        std::uint32_t start;
+        bool written;
+    };
+    const Case cases[] = {{31741, 0xFFFE, true}, {31742, 0xFFFF, false}, {31743, 0x10000, false}};
+    for (const Case& test : cases) {
         std::vector<std::string> strings(GLOBAL_STRING_COUNT);
-        strings[0] = std::string(length, 'a');
-        strings[1] = std::string(length, 'b');
+        strings[0] = std::string(31742, 'a');
+        strings[1] = std::string(test.length, 'b');
         strings[2] = "c";
+        ASSERT_EQ(GLOBAL_STRING_DATA + 1 + 31743 + test.length + 1, test.start);
         BinaryFile file(ByteArray{7});
         const std::string message = randomizer_error([&] { write_global_strings(file, strings); });
-        if (length == 31743) {
-            EXPECT_EQ(message, "Global strings file is too big for its string offsets to be expressed as words");
-            EXPECT_EQ(static_cast<const ByteArray&>(file), ByteArray{7});
+        if (test.written) {
+            EXPECT_EQ(message, "") << test.start;
+            EXPECT_EQ(file.get_word(1 + 4), test.start);
+            // Read back, the last string is there, not absent.
+            const BinaryFile written(file.slice(1, static_cast<std::uint32_t>(file.size())));
+            EXPECT_EQ(read_global_strings(written), strings);
         } else {
-            EXPECT_EQ(message, "");
-            EXPECT_EQ(file.get_word(1 + 4), 65535);
+            EXPECT_EQ(message, "Global strings file is too big for its string offsets to be expressed as words")
+                << test.start;
+            EXPECT_EQ(static_cast<const ByteArray&>(file), ByteArray{7}) << test.start;
         }
     }
 }

@@ -424,6 +424,65 @@ TEST(MapScriptInsertion, MapTenGrowsInPlace) {
     EXPECT_EQ(section.slice(old[5], old[6]), old_section.slice(old[5], old[6]));
 }
 
+// The records of the event list from word 2 up to its end record.
+std::vector<ByteArray> events_at_word_2(const ByteArray& section) {
+    std::vector<ByteArray> events;
+    for (std::uint32_t p = words_of(section)[2]; section.get_long(p) != 0; p += 8) events.push_back(section.slice(p, p + 8));
+    return events;
+}
+
+// Both ways of growing a section keep the old events and add the new one
+// behind them, whether the list was empty, short or full; the block before
+// the list (empty in the hand-built section) and the offset list's pointer
+// at the event list keep pointing where they did.
+TEST(MapScriptInsertion, TheNewEventFollowsTheOldOnesOnEveryMap) {
+    struct Case {
+        const char* what;
+        std::uint32_t map;
+        std::size_t events;
+        bool emptyBlock;
+    };
+    const std::vector<Case> cases{
+        {"map 5, no events", MAP, 0, false},
+        {"map 5, one event", MAP, 1, false},
+        {"map 5, 63 events", MAP, 63, false},
+        {"map 10, no events", 10, 0, false},
+        {"map 10, one event", 10, 1, false},
+        {"map 10, 63 events", 10, 63, false},
+        {"map 10, no events and no block", 10, 0, true},
+        {"map 10, one event and no block", 10, 1, true},
+    };
+    for (const Case& test : cases) {
+        const std::vector<ByteArray> old_events(test.events, ByteArray{1, 2, 1, 2, 0x80, 0, 0, 0});
+        ByteArray old_section;
+        if (test.emptyBlock) {
+            old_section = hand_section(Roots{{{}, {2}, {}, {}, {}, {}}}, ByteArray(4, 0x42), old_events);
+        } else {
+            testing::ObjectSectionParts parts = plain_parts(0);
+            parts.events = old_events;
+            old_section = scripted_object_section(parts, Roots{{{}, {first_script(1)}, {}, {}, {}, {}}}, TWO_SCRIPTS);
+            // The offset list points at the event list, then ends.
+            const Words old = words_of(old_section);
+            old_section.set_long(old[4], old[2]);
+        }
+        const Words old = words_of(old_section);
+        BinaryFile archive = archive_with(old_section, test.map);
+
+        add_map_script(archive, test.map, RECTANGLE, returns(SCRIPT));
+
+        const ByteArray section = object_section(archive, test.map);
+        const Words words = words_of(section);
+        std::vector<ByteArray> expected = old_events;
+        expected.push_back(ByteArray{3, 4, 5, 6, 0x81, 0, 0, 0});
+        EXPECT_EQ(events_at_word_2(section), expected) << test.what;
+        ASSERT_LE(words[1], words[2]) << test.what;
+        EXPECT_EQ(section.slice(words[1], words[2]), old_section.slice(old[1], old[2])) << test.what;
+        if (!test.emptyBlock && test.map == 10) {
+            EXPECT_EQ(section.get_long(old[4]), words[2]) << test.what;
+        }
+    }
+}
+
 TEST(MapScriptInsertion, MapTenRefusesPointersOutsideTheSection) {
     testing::ObjectSectionParts parts = plain_parts();
     parts.spriteTable = {0, 0};
