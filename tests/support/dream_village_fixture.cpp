@@ -117,20 +117,14 @@ std::vector<std::string> village_texts(std::uint32_t free_text_slots) {
 ByteArray scripted_object_section(ObjectSectionParts parts, const std::array<std::vector<std::int16_t>, 6>& roots,
                                   const ByteArray& code) {
     ByteArray area;
-    std::array<std::uint32_t, 6> sizes{};
     for (std::size_t t = 0; t < roots.size(); ++t) {
         for (const std::int16_t root : roots[t]) area.add_word(static_cast<std::uint16_t>(root));
-        sizes[t] = static_cast<std::uint32_t>(2 * roots[t].size());
+        // Table t + 1 starts where table t ends.
+        if (t < parts.scriptRoots.size()) parts.scriptRoots[t] = static_cast<std::uint32_t>(area.size());
     }
     area.add_bytes(code);
     parts.scriptArea = area;
-    ByteArray section = build_object_section(parts);
-    std::uint32_t word = section.get_long(4 * SpriteHeader::SCRIPT_ROOTS);
-    for (std::uint32_t t = 0; t + 1 < roots.size(); ++t) {
-        word += sizes[t];
-        section.set_long(4 * (SpriteHeader::SCRIPT_ROOTS + t + 1), word);
-    }
-    return section;
+    return build_object_section(parts);
 }
 
 FixtureMap dream_village_map(std::uint32_t free_text_slots) {

@@ -94,7 +94,10 @@ ByteArray build_object_section(const ObjectSectionParts& parts) {
     mark(SpriteHeader::PALETTE_TABLE);
     for (const ByteArray& palette : parts.palettes) section.add_bytes(palette);
     section.add_long(parts.paletteTerminator);
-    for (std::size_t word = SpriteHeader::SCRIPT_ROOTS; word < SpriteHeader::WORD_COUNT; ++word) mark(word);
+    mark(SpriteHeader::SCRIPT_ROOTS);
+    for (std::size_t word = SpriteHeader::SCRIPT_ROOTS + 1; word < SpriteHeader::WORD_COUNT; ++word) {
+        header.words[word] = header.words[SpriteHeader::SCRIPT_ROOTS] + parts.scriptRoots[word - SpriteHeader::SCRIPT_ROOTS - 1];
+    }
     section.add_bytes(parts.scriptArea);
     pad_to_words(section);
     mark(SpriteHeader::ENTITY_LIST);

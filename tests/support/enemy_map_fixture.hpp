@@ -37,6 +37,9 @@ struct ObjectSectionParts {
     std::vector<ByteArray> palettes;
     std::uint32_t paletteTerminator = 0x7C1F0042;
     ByteArray scriptArea = ByteArray(24, 0x5C);
+    // Where words 7 to 11, the bounds of the script root tables, point:
+    // offsets into the script area, ascending.
+    std::array<std::uint32_t, 5> scriptRoots{};
     std::vector<ByteArray> entities;
     ByteArray entityBlock = ByteArray(16, 0xB1);
     std::vector<ByteArray> events;

@@ -16,6 +16,7 @@
 #include "support/dream_village_fixture.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/tiny_world.hpp"
+#include "world/dream_tables.hpp"
 
 namespace kelmora {
 namespace {
@@ -146,6 +147,45 @@ TEST(PatchDreamDungeon, EveryDreamGetsAPromptAndADoorEffectScript) {
     // One byte of each script edit.
     EXPECT_EQ(changed_bytes_of_map(pass.stock, pass.archive, 442), 1u);
     EXPECT_EQ(changed_bytes_of_map(pass.stock, pass.archive, 362), 1u);
+}
+
+// The requirement groups that a prompt script tests for its first dream:
+// after the 25-byte opening, item tests (83 i 01, then a 3-byte jump), each
+// group closed by a jump (02).
+RequirementGroups tested_groups(const ByteArray& script) {
+    RequirementGroups groups(1);
+    for (std::uint32_t at = 25; at + 3 < script.size();) {
+        if (script[at] == 0x83 && script[at + 2] == 0x01 && script[at + 3] == 0x03) {
+            groups.back().push_back(script[at + 1]);
+            at += 6;
+        } else if (script[at] == 0x02) {
+            groups.emplace_back();
+            at += 3;
+        } else {
+            break;
+        }
+    }
+    groups.pop_back();  // opened by the last group's closing jump
+    return groups;
+}
+
+TEST(PatchDreamDungeon, SplitBootsReachTheScriptsOfTheBootsGate) {
+    // Elene's gate, map 53, asks for other boots when the boots are split.
+    constexpr std::size_t ELENE = 4;
+    const auto [x, y] = ALL_SQUARES[ELENE];
+    for (const bool split_boots : {false, true}) {
+        DreamPass pass;
+        ASSERT_EQ(pass.run(true, split_boots), "");
+        const Village village(pass.archive);
+        const std::vector<std::uint32_t> roots = village.table_b();
+        ASSERT_EQ(roots.size(), testing::VILLAGE_B_ROOTS + 14);
+        const RequirementGroups groups = dream_gate_destinations(53, split_boots);
+        EXPECT_EQ(tested_groups(village.script(roots[testing::VILLAGE_B_ROOTS + ELENE], 120)), groups) << split_boots;
+        const ByteArray effect = door_effect_script(x, y, pass.tile_byte(pass.stock, x, y, TILE_EFFECT_BYTE), {groups});
+        EXPECT_EQ(village.script(roots[testing::VILLAGE_B_ROOTS + 7 + ELENE], static_cast<std::uint32_t>(effect.size())),
+                  effect)
+            << split_boots;
+    }
 }
 
 TEST(PatchDreamDungeon, MeiasDoorwaysLeadBelowHerDoor) {

@@ -128,6 +128,33 @@ TEST_F(RebuildEnemyMap, AppendsTheImportBehindTheOldSection) {
     EXPECT_EQ(extract_map_section(*live, 1), extract_map_section(*stock, 1));
 }
 
+TEST_F(RebuildEnemyMap, ScriptRootsMoveWithTheScriptArea) {
+    small.maps[0].parts.scriptRoots = {4, 8, 12, 16, 20};
+    ASSERT_EQ(build_and_rebuild(), "");
+    const SpriteHeader old_header = read_sprite_header(object_section(*stock, 0));
+    const SpriteHeader header = new_header();
+    const std::uint32_t moved_by = header.words[6] - old_header.words[6];
+    EXPECT_GT(moved_by, 0u);
+    for (std::size_t word = 7; word < SpriteHeader::WORD_COUNT; ++word) {
+        EXPECT_EQ(header.words[word], old_header.words[word] + moved_by) << word;
+    }
+}
+
+TEST_F(RebuildEnemyMap, PaletteTableEndsWithItsTerminator) {
+    // Two palettes and the terminator word; the second palette 4 bytes
+    // short (no terminator after the 64 bytes) or 4 bytes long.
+    struct Case {
+        std::uint32_t secondPaletteSize;
+        std::string error;
+    };
+    for (const Case& c : {Case{32, ""}, Case{28, "Enemy import: palette table terminator"},
+                          Case{36, "Enemy import: palette table terminator"}}) {
+        small = SmallEnemyMaps();
+        small.maps[0].parts.palettes[1].resize(c.secondPaletteSize, 0x33);
+        EXPECT_EQ(build_and_rebuild(), c.error) << c.secondPaletteSize;
+    }
+}
+
 TEST_F(RebuildEnemyMap, NoForeignTypesChangeNothing) {
     build();
     foreign.clear();
@@ -190,13 +217,19 @@ TEST_F(RebuildEnemyMap, TexturePages) {
     EXPECT_EQ(rebuild(), "Enemy import: texture page");
     import().pagePairs = {{2, 2}};  // map 1 has pages 0 and 1
     EXPECT_EQ(rebuild(), "Enemy import: texture page");
-    // Page 4 grows the three-page block to exactly five pages.
-    import().pagePairs = {{1, 4}};
-    ASSERT_EQ(rebuild(), "");
-    const ByteArray texture = decode_texture_block(extract_map_section(*live, 0));
-    ASSERT_EQ(texture.size(), 5 * TEXTURE_PAGE_SIZE);
-    EXPECT_EQ(page_of(texture, 3), ByteArray(TEXTURE_PAGE_SIZE, 0));
-    EXPECT_EQ(page_of(texture, 4), page_of(decode_texture_block(extract_map_section(*stock, 1)), 1));
+    // A target page past the three-page block grows it to exactly that
+    // page's end: page 3 to four pages, page 4 to five.
+    for (const std::uint8_t target : {3, 4}) {
+        build();
+        import().pagePairs = {{1, target}};
+        ASSERT_EQ(rebuild(), "");
+        const ByteArray texture = decode_texture_block(extract_map_section(*live, 0));
+        ASSERT_EQ(texture.size(), (target + 1u) * TEXTURE_PAGE_SIZE);
+        if (target == 4) {
+            EXPECT_EQ(page_of(texture, 3), ByteArray(TEXTURE_PAGE_SIZE, 0));
+        }
+        EXPECT_EQ(page_of(texture, target), page_of(decode_texture_block(extract_map_section(*stock, 1)), 1));
+    }
 }
 
 TEST_F(RebuildEnemyMap, Quads) {

@@ -167,6 +167,51 @@ TEST(RandomSpeed, MapsWhoseOffsetsDoNotFitAreSkipped) {
     EXPECT_EQ(archive, before);
 }
 
+TEST(RandomSpeed, MapsWhoseSpriteTableStartsInTheHeaderAreSkipped) {
+    // The sprite table's start moved back to 44 or 48: slot 0x49's entry
+    // then lies inside the definition, which holds the definition's offset
+    // there.
+    for (const std::uint32_t table : {44u, 48u}) {
+        ByteArray definition = stock_definition(SPEC_329);
+        definition.set_long(table + 4 * 0x49 - 0x40, 0x40);
+        ByteArray section = speed_section({{0x49, 0}}, {definition});
+        section.set_long(4 * SpriteHeader::SPRITE_TABLE, table);
+        BinaryFile archive = archive_with({{7, section}});
+        const BinaryFile before = archive;
+        EXPECT_EQ(apply_entity_speeds(archive, {{329, {150, 2}}}, fixture_speeds()), table < 48 ? 0u : 1u) << table;
+        EXPECT_EQ(archive == before, table < 48) << table;
+    }
+}
+
+TEST(RandomSpeed, FieldsPastTheObjectSectionLeaveTheTypeAlone) {
+    // Slot 0x4F's definition starts 4 bytes before the end of the object
+    // section, which ends with a zero word; the texture section behind it
+    // holds 0x77 bytes. Each field's stock value is what lies there.
+    struct Case {
+        const char* what;
+        EntitySpeedSpec spec;
+        std::uint32_t rewritten;
+    };
+    const std::vector<Case> cases{
+        {"speed in the last two bytes", {{{2, 0x0000}}, std::vector<DurationFieldSpec>{}}, 1},
+        {"speed one byte past", {{{3, 0x7700}}, std::vector<DurationFieldSpec>{}}, 0},
+        {"speed past", {{{4, 0x7777}}, std::vector<DurationFieldSpec>{}}, 0},
+        {"duration in the last byte", {{}, std::vector<DurationFieldSpec>{{3, 0x00}}}, 1},
+        {"duration past", {{}, std::vector<DurationFieldSpec>{{4, 0x77}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteArray section = speed_section({}, {});
+        const auto size = static_cast<std::uint32_t>(section.size());
+        ASSERT_EQ(section.get_long(size - 4), 0u);
+        section.set_long(read_sprite_header(section).sprite_entry(0x4F), size - 4);
+        BinaryFile archive = archive_with({{4, section}});
+        const BinaryFile before = archive;
+        EXPECT_EQ(apply_entity_speeds(archive, {{335, {150, 2}}}, {{335, c.spec}}), c.rewritten);
+        EXPECT_EQ(archive == before, c.rewritten == 0);
+    }
+}
+
 TEST(RandomSpeed, ArchiveTooShortForTheMapTable) {
     BinaryFile archive(ByteArray(1975, 0));
     EXPECT_EQ(out_of_range_message([&] { apply_entity_speeds(archive, {{329, {150, 2}}}, fixture_speeds()); }),

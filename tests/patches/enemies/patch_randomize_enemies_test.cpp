@@ -134,6 +134,15 @@ TEST_F(EnemyPatchPass, FailedRebuildLeavesTheArchiveAsItWas) {
     EXPECT_EQ(archive, stock);
 }
 
+TEST_F(EnemyPatchPass, FailedReplaceOfTheMapsPutsTheTypeBytesBack) {
+    // A byte past the sentinel: only the final replacement of the rebuilt
+    // maps checks the sentinel, after the new type bytes are in.
+    stock.add_byte(0);
+    archive = stock;
+    EXPECT_EQ(run({{0, 0, T0, T1}, {0, 1, T0, T0}, {1, 0, T1, T0}}), "Dream prompt: map sentinel");
+    EXPECT_EQ(archive, stock);
+}
+
 TEST_F(EnemyPatchPass, MissingCheckWordsStopTheImportOnly) {
     small.infos[0].stock_check.reset();
     EXPECT_EQ(run({{0, 0, T0, T1}}), "Enemy import: this build lacks the check word of the stock texture block of map 0" +
@@ -171,6 +180,27 @@ TEST_F(EnemyPatchPass, MissingGameDataNamesWhatThePlansImportsLack) {
                   lacked("check words of the stock texture blocks of maps 0 and 1"),
                   lacked("check words of the stock sprite blocks of slot 16 on map 0 and slot 32 on map 1"),
                   lacked("quad offsets of the sprite blocks of slot 16 on map 0 and slot 32 on map 1")}));
+}
+
+TEST(FindEntityRecord, ARecordLiesWholeInsideTheSection) {
+    using namespace testing;
+    ObjectSectionParts parts;
+    parts.entities = {enemy_record(0x110)};
+    ByteArray section = build_object_section(parts);
+    section.add_bytes(ByteArray(24, 0x11));  // record bytes up to the section's end
+    const auto size = static_cast<std::uint32_t>(section.size());
+    // The entity list moved to 20 or 19 bytes before the section's end.
+    for (const std::uint32_t from_end : {20u, 19u}) {
+        section.set_long(4 * SpriteHeader::ENTITY_LIST, size - from_end);
+        const BinaryFile archive = make_archive({enemy_map(section, {})});
+        const std::uint32_t map = MapTable::read(archive).entries[0];
+        const std::uint32_t record = map + archive.get_long(map + 4 * MapHeader::OBJECT_SECTION) + size - from_end;
+        if (from_end == 20) {
+            EXPECT_EQ(find_entity_record(archive, 0, 0), record);
+        } else {
+            EXPECT_EQ(randomizer_error([&] { find_entity_record(archive, 0, 0); }), "Enemy patch: entity record outside list");
+        }
+    }
 }
 
 TEST(FindEntityRecord, MalformedMaps) {

@@ -189,6 +189,29 @@ TEST(StatColours, SharedDefinitionTakesTheHigherTypesPalettes) {
     const MapState state(archive);
     EXPECT_EQ(state.palettes(), 10u);  // the lower type's copy stays in the table
     EXPECT_EQ(state.quad_palettes(0x49), (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    // Each type recolours stock palette 3, not the other type's copy.
+    EXPECT_EQ(state.palette(8), recoloured(testing::palette_of(103), 0.33));
+    EXPECT_EQ(state.palette(9), recoloured(testing::palette_of(103), 0.75));
+}
+
+TEST(StatColours, SlotPastTheSpriteTableIsPassedOver) {
+    // The sprite table cut to end before slot 0x49's entry, or 3 bytes
+    // short of its end; the entry still points at the definition.
+    struct Case {
+        std::uint32_t tableBytes;
+        bool recoloured;
+    };
+    for (const Case& c : {Case{4 * 0x4A, true}, Case{4 * 0x49 + 3, false}, Case{4 * 0x49, false}}) {
+        ByteArray section = testing::build_object_section(colour_parts(8, {{{2, 2, 2, 2}}}, {{0x49, 0}}));
+        SpriteHeader header = read_sprite_header(section);
+        header.words[SpriteHeader::SPRITE_TABLE_END] = header.words[SpriteHeader::SPRITE_TABLE] + c.tableBytes;
+        write_sprite_header(section, header);
+        BinaryFile archive = archive_with({{MAP, section}});
+        const BinaryFile before = archive;
+        EXPECT_EQ(recolor_map_enemies(archive, MAP, {{329, {150, 2}}}, false, 0, tables_with(0.33, 0.33)), c.recoloured)
+            << c.tableBytes;
+        EXPECT_EQ(archive == before, !c.recoloured) << c.tableBytes;
+    }
 }
 
 TEST(StatColours, RandomHuesComeFromTheSeed) {

@@ -29,6 +29,9 @@ TEST(ShiftColourHue, WorkedColours) {
         {0x4210, 0.57, 0x412C},       // grey
         {0x801F, 0.875, 0xB81F},      // the flag survives
         {0x0001, 0.5, 0x0400},
+        // Levels of exactly n + 0.5 round up: green 19.5 and red 19.5.
+        {0x1E52, 0.0, 0x1972},
+        {0x0DFC, 0.33, 0x0F93},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shift_colour_hue(c.colour, c.hue), c.result) << std::hex << c.colour << " toward " << c.hue;
