@@ -172,9 +172,9 @@ const kelmora::EntitySpeedTable& fixture_speeds() {
     return speeds;
 }
 
-BinaryFile archive_with(const Request& request, const ByteArray& section) {
+BinaryFile archive_with(const Request& request, const ByteArray& section, const ByteArray& texture) {
     std::vector<ByteArray> maps(13);
-    maps[request.map] = kelmora::testing::enemy_map(section, stock_parts().texture);
+    maps[request.map] = kelmora::testing::enemy_map(section, texture);
     maps[STOCK_MAP] = stock_parts().stockMap;
     return kelmora::testing::make_archive(maps);
 }
@@ -210,8 +210,11 @@ void randomize_enemies(BinaryFile archive, const kelmora::EnemyReplacement& entr
     });
 }
 
-// The speed patch never fails and writes inside the section only.
-void scale_speeds(BinaryFile archive, const Request& request, const ByteArray& section) {
+// The speed patch never fails and writes inside the section only. The map's
+// texture section repeats the object section here, so that fields read past
+// the section's end can hold stock values too.
+void scale_speeds(const Request& request, const ByteArray& section) {
+    BinaryFile archive = archive_with(request, section, section);
     const BinaryFile before = archive;
     kelmora::apply_entity_speeds(archive, {{NATIVE_TYPE, {request.percent, 2}}}, fixture_speeds());
     const std::uint32_t start = section_start(archive, request.map);
@@ -249,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ByteArray section(rest.begin(), rest.end());
     kelmora::pad_to_words(section);
 
-    const BinaryFile archive = archive_with(request, section);
+    const BinaryFile archive = archive_with(request, section, stock_parts().texture);
     const FixtureEnemyTables tables(request, section);
     look_up_entity(archive, request, section);
     if (request.exportType) {
@@ -258,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         randomize_enemies(archive, {request.map, request.entityIndex, static_cast<std::uint16_t>(0x100 | request.stockTypeByte), STOCK_TYPE},
                           tables);
     }
-    scale_speeds(archive, request, section);
+    scale_speeds(request, section);
     recolour(archive, request);
     add_script(archive, request);
     return 0;
