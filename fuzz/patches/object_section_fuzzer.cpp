@@ -15,7 +15,8 @@
 //          imports from this map, rather than retyping a spawn of this map
 //          to 0x120, which this map imports from the stock map
 //   1, 2   an entity index and the low byte of its stock type: the spawn
-//          that the enemy patch retypes
+//          of this map that the entity lookup finds and the enemy patch
+//          retypes
 //   3 - 6  u16 offset and u16 size of the sprite definition of type 0x110
 //          in the section: the block that the stock map imports, and what
 //          the colour patch reads
@@ -27,7 +28,8 @@
 // script insertion. Oracle: a patch that fails leaves the archive byte for
 // byte unchanged; one that succeeds changes no other map and keeps the map
 // table whole; the speed patch never fails and writes only inside the
-// section.
+// section (on a map whose texture section repeats the object section, so
+// that the bytes past its end can hold stock values too).
 
 #include <cstddef>
 #include <cstdint>
