@@ -5,6 +5,7 @@
 
 #include "app/argument_map.hpp"
 #include "app/disc_image.hpp"
+#include "app/file_warning.hpp"
 #include "app/game_files_environment.hpp"
 #include "app/output_paths.hpp"
 #include "app/patched_files.hpp"
@@ -50,13 +51,14 @@ void produce_game_output(const ArgumentMap& arguments, const std::string& image_
 }  // namespace
 
 void write_log_file(const nlohmann::ordered_json& log, const std::string& path) {
-    switch (write_json_file(log, path)) {
-        case JsonFileResult::Written:
+    const FileWrite write = write_json_file(log, path);
+    switch (write.status) {
+        case FileWrite::Status::Written:
             return;
-        case JsonFileResult::NotOpened:
+        case FileWrite::Status::NotOpened:
             throw RandomizerException("Could not open output log file for writing at path '" + path + "'");
-        case JsonFileResult::NotWritten:
-            throw RandomizerException("Could not write output log file at path '" + path + "'");
+        case FileWrite::Status::NotWritten:
+            throw RandomizerException("Could not write output log file at path '" + path + "': " + write.error);
     }
 }
 
@@ -85,8 +87,9 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     out << (settings.allowSpoilerLog ? "Spoiler log written into " : "Generation log written into ")
         << quoted_path(log_path) << ".\n";
 
-    if (arguments.has("graph") && !write_logic_graph(world, LOGIC_GRAPH_PATH)) {
-        out << "Warning: Could not write the logic graph file at path " << quoted_path(LOGIC_GRAPH_PATH) << ".\n";
+    if (arguments.has("graph")) {
+        const FileWrite graph = write_logic_graph(world, LOGIC_GRAPH_PATH);
+        if (!graph.written()) out << file_warning("logic graph", LOGIC_GRAPH_PATH, graph);
     }
 
     out << "\nHash sentence: " << hash_sentence << "\n"

@@ -7,10 +7,10 @@
 
 #include "app/argument_map.hpp"
 #include "app/enemy_type_name.hpp"
+#include "app/file_warning.hpp"
 #include "base/randomizer_exception.hpp"
 #include "base/randomizer_settings.hpp"
 #include "base/read_file.hpp"
-#include "base/text_rules.hpp"
 #include "base/write_json_file.hpp"
 #include "world/hash_sentence.hpp"
 #include "world/item_randomizer.hpp"
@@ -86,9 +86,9 @@ nlohmann::ordered_json randomize_world(World& world, const ItemTable& items, con
         log.merge_patch(world.spoiler_to_json());
         log["playthrough"] = randomizer.playthrough_to_json();
         const std::string debug_log_path = arguments.get("debuglog", "");
-        if (!debug_log_path.empty() &&
-            write_json_file(randomizer.solver_log(), debug_log_path) != JsonFileResult::Written) {
-            out << "Warning: Could not write the solver log file at path " << quoted_path(debug_log_path) << ".\n";
+        if (!debug_log_path.empty()) {
+            const FileWrite debug_log = write_json_file(randomizer.solver_log(), debug_log_path);
+            if (!debug_log.written()) out << file_warning("solver log", debug_log_path, debug_log);
         }
     }
     return log;

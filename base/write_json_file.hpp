@@ -3,17 +3,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "base/replace_file.hpp"
+
 namespace kelmora {
 
-// How writing a JSON file went.
-enum class JsonFileResult {
-    Written,
-    NotOpened,   // the file could not be created or replaced
-    NotWritten,  // writing or closing it failed
-};
-
-// Writes the value indented by four spaces, without a final line feed, to
-// a new file at the path.
-JsonFileResult write_json_file(const nlohmann::ordered_json& value, const std::filesystem::path& path);
+// Writes the value indented by four spaces, without a final line feed, as
+// the whole content of the file at the path (replace_file).
+FileWrite write_json_file(const nlohmann::ordered_json& value, const std::filesystem::path& path);
 
 }  // namespace kelmora

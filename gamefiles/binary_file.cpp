@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/randomizer_exception.hpp"
+#include "base/replace_file.hpp"
 
 namespace kelmora {
 
@@ -38,12 +39,10 @@ BinaryFile::BinaryFile(const void* buffer, std::uint32_t length) : path(kBytesPa
 }
 
 void BinaryFile::save(const std::string& path) {
+    const FileWrite write = replace_file(path, data(), size());
     const std::string message = "Could not output binary file at '" + path + "'";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw RandomizerException(message);
-    out.write(reinterpret_cast<const char*>(data()), static_cast<std::streamsize>(size()));
-    out.close();
-    if (!out) throw RandomizerException(message);
+    if (write.status == FileWrite::Status::NotOpened) throw RandomizerException(message);
+    if (write.status == FileWrite::Status::NotWritten) throw RandomizerException(message + ": " + write.error);
 }
 
 }  // namespace kelmora

@@ -27,9 +27,11 @@ public:
     BinaryFile& operator=(BinaryFile&&) = default;
     virtual ~BinaryFile() = default;
 
-    // Creates or truncates the file at `path` and writes every byte. Throws
+    // Writes every byte as the whole new content of the file at `path`
+    // (replace_file: a failure leaves an existing file whole). Throws
     // RandomizerException "Could not output binary file at '<path>'" when
-    // the file cannot be opened, written or closed.
+    // the file cannot be created, followed by ": " and the system's text
+    // when it cannot be written or closed.
     virtual void save(const std::string& path);
 
     std::string path;

@@ -7,16 +7,14 @@ namespace kelmora {
 
 void restore_untouched_balance_file(const WorkingFolder& folder) {
     namespace fs = std::filesystem;
-    const fs::path file = folder.path(BALANCE_FILE);
-    const fs::path untouched = folder.path(UNTOUCHED_BALANCE_FILE);
+    const std::string file = folder.path(BALANCE_FILE);
+    const std::string untouched = folder.path(UNTOUCHED_BALANCE_FILE);
+    // Each copy replaces its file whole, so an interrupted copy never stands
+    // as the untouched file or as a partly restored one.
     if (fs::exists(untouched)) {
-        fs::copy_file(untouched, file, fs::copy_options::overwrite_existing);
+        BinaryFile(untouched).save(file);
     } else if (fs::exists(file)) {
-        // Copied under another name first, so that an interrupted copy never
-        // stands as the untouched file.
-        const fs::path partial = folder.path(std::string(UNTOUCHED_BALANCE_FILE) + ".part");
-        fs::copy_file(file, partial, fs::copy_options::overwrite_existing);
-        fs::rename(partial, untouched);
+        BinaryFile(file).save(untouched);
     }
 }
 

@@ -16,7 +16,7 @@ inline constexpr std::string_view UNTOUCHED_BALANCE_FILE = "DATA/BALANCE.BIN.unt
 // edits of an earlier generation or run: the first time it keeps a copy of
 // the file beside it, later it copies that copy back over the file. Nothing
 // happens when neither file exists (the balance patches then fail to load
-// the file). File-system failures throw std::filesystem::filesystem_error.
+// the file). The copies are made with BinaryFile and fail with its errors.
 void restore_untouched_balance_file(const WorkingFolder& folder);
 
 // Loads DATA/BALANCE.BIN of the working folder, edits it and saves it back

@@ -1,7 +1,8 @@
 #include "world/logic_graph.hpp"
 
 #include <array>
-#include <fstream>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +56,8 @@ void write_node(std::ostream& out, const World& world, const WorldNode& node) {
     out << "]\n";
 }
 
-}  // namespace
-
-bool write_logic_graph(const World& world, const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
-    out.imbue(std::locale::classic());
+// The whole graph file.
+void write_graph(std::ostream& out, const World& world) {
     out << "digraph {\n"
         << "\tgraph [pad=0.5, nodesep=0.7];\n"
         << "\tnode[shape=rect];\n"
@@ -71,8 +68,21 @@ bool write_logic_graph(const World& world, const std::filesystem::path& path) {
     out << '\n';
     for (const auto& [id, node] : world.nodes) write_node(out, world, *node);
     out << "}\n";
-    out.close();
-    return !out.fail();
+}
+
+}  // namespace
+
+FileWrite write_logic_graph(const World& world, const std::filesystem::path& path) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    try {
+        write_graph(text, world);
+    } catch (...) {
+        // The file keeps the lines written before the failure.
+        replace_file(path, text.view());
+        throw;
+    }
+    return replace_file(path, text.view());
 }
 
 }  // namespace kelmora

@@ -2,15 +2,18 @@
 
 #include <filesystem>
 
+#include "base/replace_file.hpp"
+
 namespace kelmora {
 
 class World;
 
 // Writes the logic graph as a Graphviz digraph for the neato layout: one
 // edge per path, labelled with its requirements, and one box per node, the
-// start "inoa" and the goal "end" drawn as circles. Returns whether the file
-// was opened, written and closed; a world without "inoa" or "end" fails as
-// std::map::at does, after the lines before it.
-bool write_logic_graph(const World& world, const std::filesystem::path& path);
+// start "inoa" and the goal "end" drawn as circles. The file is replaced
+// whole (replace_file), and how that went is returned. A world without
+// "inoa" or "end" fails as std::map::at does, and the file then holds the
+// lines before the failure.
+FileWrite write_logic_graph(const World& world, const std::filesystem::path& path);
 
 }  // namespace kelmora

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -28,7 +29,7 @@ void BM_TunerunMusic(benchmark::State& state) {
     std::ostringstream errors;
     double audio_seconds = 0;
     for (auto _ : state) {
-        if (sound::run_tunerun(arguments, nullptr, errors) != 0) throw std::runtime_error("tunerun failed: " + errors.str());
+        if (sound::run_tunerun(arguments, nullptr, UINT64_MAX, errors) != 0) throw std::runtime_error("tunerun failed: " + errors.str());
         audio_seconds += static_cast<double>(std::filesystem::file_size(files.file("out.raw"))) / 4 / FRAMES_PER_SECOND;
     }
     state.counters["audio_seconds"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);

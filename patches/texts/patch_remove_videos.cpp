@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/randomizer_exception.hpp"
+#include "base/replace_file.hpp"
 #include "gamefiles/binary_file.hpp"
 
 namespace kelmora {
@@ -52,17 +52,19 @@ void PatchRemoveVideos::patch_executable(PsxExeFile&, ItemTable&, World&) {
 }
 
 void remove_movie_lines(const std::string& project_path) {
-    std::vector<std::string> kept;
+    std::string kept;
     {
         std::ifstream in(project_path);
         if (!in) throw RandomizerException("Cannot open build file for read");
         for (std::string line; std::getline(in, line);) {
-            if (!names_a_movie(line)) kept.push_back(line);
+            if (!names_a_movie(line)) kept += line + '\n';
         }
     }
-    std::ofstream out(project_path, std::ios::binary | std::ios::trunc);
-    if (!out) throw RandomizerException("Cannot open build file for write");
-    for (const std::string& line : kept) out << line << '\n';
+    const FileWrite write = replace_file(project_path, kept);
+    if (write.status == FileWrite::Status::NotOpened) throw RandomizerException("Cannot open build file for write");
+    if (write.status == FileWrite::Status::NotWritten) {
+        throw RandomizerException("Cannot write build file '" + project_path + "': " + write.error);
+    }
 }
 
 }  // namespace kelmora

@@ -18,8 +18,8 @@ public:
 
     // Each file is loaded, edited and saved in turn, so the files before a
     // failure stay edited. Fails with the errors of BinaryFile and
-    // ByteArray, or RandomizerException "Cannot open build file for read"
-    // or "Cannot open build file for write".
+    // ByteArray, or RandomizerException "Cannot open build file for read",
+    // "Cannot open build file for write" or "Cannot write build file ...".
     void patch_executable(PsxExeFile& executable, ItemTable& items, World& world) override;
 
 private:
@@ -28,7 +28,9 @@ private:
 
 // Rewrites the image project file without the lines that name one of the
 // movie files (case-sensitive, anywhere in the line); every kept line ends
-// with "\n".
+// with "\n". The file is replaced whole (replace_file); one that cannot be
+// written throws RandomizerException "Cannot write build file '<path>': "
+// and the system's text.
 void remove_movie_lines(const std::string& project_path);
 
 }  // namespace kelmora

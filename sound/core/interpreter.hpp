@@ -116,9 +116,15 @@ extern std::ostream* g_fault_stream;
 
 // ---------------------------------------------------------------- operations
 
-// Reads a whole file as bytes into `bytes`. Returns false after recording
-// fault 1 when the file cannot be opened (message: the path and the system's
-// error text) or reads short (no message); `bytes` then holds what was read.
+// The PlayStation executable header that precedes the text of the
+// executable file.
+inline constexpr std::size_t EXE_HEADER_BYTES = 2048;
+
+// Reads a whole file as bytes into `bytes` (read_whole_file, refusing a file
+// larger than the physical memory). Returns false after recording fault 1
+// when the file cannot be opened (message: the path and the system's error
+// text) or cannot be read whole (no message); `bytes` then holds what was
+// read.
 bool slurp(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Reads the game executable into g_exe and lays its image into RAM. Returns

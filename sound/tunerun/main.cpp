@@ -1,3 +1,4 @@
+#include "core/input_file.hpp"
 #include "tunerun/run_tunerun.hpp"
 
 #include <cstdlib>
@@ -7,5 +8,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return sound::run_tunerun(arguments, std::getenv("TUNERUN_VOL"), std::cerr);
+    return sound::run_tunerun(arguments, std::getenv("TUNERUN_VOL"), sound::physical_memory_bytes(), std::cerr);
 }

@@ -1,5 +1,6 @@
 #include "tunerun/run_tunerun.hpp"
 
+#include "core/input_file.hpp"
 #include "core/interpreter.hpp"
 #include "core/spu.hpp"
 #include "core/tick_frames.hpp"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace sound {
 
@@ -52,6 +54,16 @@ int32_t start_sound(const PlayRequest& play, const char* volume_setting) {
     if (!volume_setting) return 0;
     const SoundEffectVolume volume = read_sound_effect_volume(volume_setting);
     return call(DRIVER_SFX_VOLUME, number, static_cast<uint32_t>(volume.left), static_cast<uint32_t>(volume.right));
+}
+
+// Reads the executable and the sound archive whole and lays the executable
+// into RAM; the report of the first failure, or empty.
+std::string load_game_files(const TunerunArguments& run, uint64_t memory_limit) {
+    if (const InputResult read = read_whole_file(run.executable_path, memory_limit, g_exe); !read.failure.empty())
+        return read.failure;
+    if (!lay_executable_image())
+        return input_failure(run.executable_path, "shorter than its " + std::to_string(EXE_HEADER_BYTES) + "-byte header");
+    return read_whole_file(run.sound_archive_path, memory_limit, g_sound).failure;
 }
 
 // The files a run writes.
@@ -108,7 +120,8 @@ int run_ticks(const TunerunArguments& run, RunOutputs& outputs, std::ostream& er
 
 }  // namespace
 
-int run_tunerun(const std::vector<std::string>& arguments, const char* volume_setting, std::ostream& errors) {
+int run_tunerun(const std::vector<std::string>& arguments, const char* volume_setting, uint64_t memory_limit,
+                std::ostream& errors) {
     const std::optional<TunerunArguments> run = read_tunerun_arguments(arguments);
     if (!run) {
         errors << TUNERUN_USAGE;
@@ -116,8 +129,10 @@ int run_tunerun(const std::vector<std::string>& arguments, const char* volume_se
     }
     InterpreterStreams streams(errors);
     g_sample = 0;
-    if (!load_executable_image(run->executable_path) || !load_sound_archive(run->sound_archive_path))
+    if (const std::string failure = load_game_files(*run, memory_limit); !failure.empty()) {
+        errors << failure;
         return EXIT_FAILURE_CODE;
+    }
 
     RunOutputs outputs{OutputFile(run->audio_path), OutputFile(run->trace_path), std::nullopt};
     for (OutputFile* file : {&outputs.audio, &outputs.trace}) {

@@ -1,5 +1,5 @@
+#include "core/input_file.hpp"
 #include "wavebake/run_wavebake.hpp"
-#include "wavebake/wavebake_inputs.hpp"
 
 #include <iostream>
 #include <string>

@@ -16,15 +16,12 @@ namespace sound {
 // the system's error text in failure, when the image cannot be opened.
 bool load_sound_ram_image(const std::string& path, std::string& failure);
 
-// The bytes of the physical memory: an events file that needs more cannot
-// be held.
-uint64_t physical_memory_bytes();
-
 // Reads every whole 16-byte record of the events file, in file order; bytes
 // after the last whole record are ignored. False, with a message in failure,
-// when the file cannot be opened or measured, when its records need more
-// than memory_limit bytes or cannot be allocated, or when it yields fewer
-// records than its length promises ("short events file").
+// when the file cannot be opened or measured (a folder or a pipe cannot, see
+// open_input), when its records need more than memory_limit bytes or cannot
+// be allocated, or when it yields fewer records than its length promises
+// ("short events file").
 bool read_events_file(const std::string& path, uint64_t memory_limit, std::vector<RegWriteRecord>& records,
                       std::string& failure);
 

@@ -12,6 +12,7 @@
 #include "app/output_paths.hpp"
 #include "app/randomize_world.hpp"
 #include "app/settings_summary.hpp"
+#include "support/child_process.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/world_checks.hpp"
@@ -120,8 +121,21 @@ TEST(LogFile, WrittenWithoutFinalLineFeedAndFailuresAreErrors) {
               "Could not open output log file for writing at path '" + missing + "'");
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EQ(message_of([&] { write_log_file(log, "/dev/full"); }),
-                  "Could not write output log file at path '/dev/full'");
+                  "Could not write output log file at path '/dev/full': No space left on device");
     }
+}
+
+// A log of an earlier generation under the same name stays whole when the
+// new one cannot be written.
+TEST(LogFile, FailedWriteLeavesAnEarlierLogWhole) {
+    ScratchFolder folder;
+    const std::string path = folder.file("log.json");
+    write_log_file(ordered_json::parse(R"({"earlier": 1})"), path);
+    const ordered_json log = {{"long", std::string(10000, 'x')}};
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_file_size(4096); },
+                                        [&] { return message_of([&] { write_log_file(log, path); }); }),
+              "Could not write output log file at path '" + path + "': File too large");
+    EXPECT_EQ(testing::read_text_file(path), "{\n    \"earlier\": 1\n}");
 }
 
 TEST(EnemyLog, NamesAndPlanByMap) {
@@ -193,6 +207,13 @@ TEST(RandomizeWorld, DebugLogHoldsTheSolverSteps) {
     EXPECT_NE(unwritable.out.str().find("Warning: Could not write the solver log file at path \"" +
                                         folder.file("missing/debug.json") + "\".\n"),
               std::string::npos);
+    if (std::filesystem::exists("/dev/full")) {
+        FixtureRun full({"--mode=classic"});
+        full.randomize({"--debuglog=/dev/full"});
+        EXPECT_NE(full.out.str().find("Warning: Could not write the solver log file at path \"/dev/full\": No space "
+                                      "left on device.\n"),
+                  std::string::npos);
+    }
 }
 
 TEST(RandomizeWorld, PlacementFile) {

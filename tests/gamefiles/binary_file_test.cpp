@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "base/randomizer_exception.hpp"
+#include "support/child_process.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace kelmora {
@@ -89,7 +91,24 @@ TEST(BinaryFile, SaveThatCannotWriteFailsInsteadOfReportingSuccess) {
     const std::string path = "/dev/full";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path << " on this system";
     BinaryFile file(ByteArray(5000, 1));
-    EXPECT_EQ(randomizer_error([&] { file.save(path); }), "Could not output binary file at '" + path + "'");
+    EXPECT_EQ(randomizer_error([&] { file.save(path); }),
+              "Could not output binary file at '" + path + "': No space left on device");
+}
+
+// The game files are saved over the extracted ones: a save that fails part
+// way leaves the file as it was.
+TEST(BinaryFile, FailedSaveLeavesTheOldFileWhole) {
+    ScratchFolder folder;
+    const std::string path = folder.file("data.bin");
+    write_file(path, ByteArray(100, 7));
+    BinaryFile file(path);
+    file.resize(10000, 8);
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_file_size(4096); },
+                                        [&] { return randomizer_error([&] { file.save(path); }); }),
+              "Could not output binary file at '" + path + "': File too large");
+    EXPECT_EQ(read_file(path), ByteArray(100, 7));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(BinaryFile, CopyIsIndependent) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/randomizer_exception.hpp"
 #include "patches/apply_game_patches.hpp"
 #include "patches/balance_file.hpp"
+#include "support/child_process.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/recording_patch.hpp"
@@ -140,6 +142,30 @@ TEST(BalanceFile, UntouchedCopyKeptOnceAndPutBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.file("work/DATA")),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+// A copy that fails part way leaves both files as they were: the edited
+// file is not half restored, and no partial untouched copy is kept.
+TEST(BalanceFile, FailedCopyLeavesTheFilesAsTheyWere) {
+    for (const bool untouched_kept : {true, false}) {
+        ScratchFolder scratch;
+        const WorkingFolder folder(scratch.file("work"));
+        const std::string balance = folder.path(BALANCE_FILE);
+        const std::string untouched = folder.path(UNTOUCHED_BALANCE_FILE);
+        std::filesystem::create_directories(scratch.file("work/DATA"));
+        write_file(balance, ByteArray(10000, 9));
+        if (untouched_kept) write_file(untouched, ByteArray(10000, 1));
+        const std::string failed = untouched_kept ? balance : untouched;
+        EXPECT_EQ(testing::in_child_process([] { testing::limit_file_size(4096); },
+                                            [&] { return randomizer_error([&] { restore_untouched_balance_file(folder); }); }),
+                  "Could not output binary file at '" + failed + "': File too large")
+            << untouched_kept;
+        EXPECT_EQ(read_file(balance), ByteArray(10000, 9)) << untouched_kept;
+        EXPECT_EQ(std::filesystem::exists(untouched), untouched_kept);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.file("work/DATA")),
+                                std::filesystem::directory_iterator()),
+                  untouched_kept ? 2 : 1);
+    }
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
     return run;
 }
 
+// Runs the program as run_program does, with the files it writes limited to
+// about `bytes` (in the shell's blocks of 512 bytes): a write beyond the
+// limit fails with "File too large" instead of ending the program.
+inline ProgramRun run_program_with_file_size_limit(const std::string& program, const std::vector<std::string>& arguments,
+                                                   const TempFolder& folder, uint64_t bytes) {
+    std::vector<std::string> shell{"-c", "trap '' XFSZ; ulimit -f " + std::to_string(bytes / 512) + "; exec \"$0\" \"$@\"",
+                                   program};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return run_program("/bin/sh", shell, folder);
+}
+
 // The whole records of a file of fixed-size records.
 template <typename Record>
 std::vector<Record> read_records(const std::string& path, std::size_t record_bytes, Record (*decode)(const uint8_t*)) {

@@ -36,7 +36,7 @@ TEST_F(TunerunProgramTest, TruncatedExecutableRunsItsZerosOrStops) {
     executable = folder.write("truncated.exe", bytes);
     const ProgramRun too_short = play("12", "2", log);
     EXPECT_EQ(too_short.exit_code, 1);
-    EXPECT_EQ(too_short.errors, "");
+    EXPECT_EQ(too_short.errors, executable + ": shorter than its 2048-byte header\n");
 }
 
 TEST_F(TunerunProgramTest, HeaderPromisingMoreThanTheFileHoldsLoadsWhatIsThere) {

@@ -2,12 +2,22 @@
 
 #include "sound/tunerun_program_fixture.hpp"
 
+#include "core/input_file.hpp"
+#include "tunerun/run_tunerun.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <sstream>
 
 namespace sound::test {
 namespace {
@@ -39,30 +49,6 @@ TEST_F(TunerunProgramTest, FewerThanSixArgumentsGiveTheUsageAndCreateNothing) {
         EXPECT_FALSE(exists(audio)) << count;
         EXPECT_FALSE(exists(trace)) << count;
     }
-}
-
-TEST_F(TunerunProgramTest, MissingInputIsNamedAndNoOutputIsCreated) {
-    for (const bool missing_archive : {true, false}) {
-        std::string& input = missing_archive ? archive : executable;
-        const std::string kept = input;
-        input = folder.file("missing.bin");
-        const ProgramRun run = play("12", "60", log);
-        EXPECT_EQ(run.exit_code, 1);
-        EXPECT_EQ(run.errors, input + ": No such file or directory\n");
-        EXPECT_FALSE(exists(audio));
-        EXPECT_FALSE(exists(trace));
-        EXPECT_FALSE(exists(log));
-        input = kept;
-    }
-}
-
-TEST_F(TunerunProgramTest, ExecutableShorterThanItsHeaderFailsBeforeAnyOutput) {
-    std::vector<uint8_t> bytes = fake_driver::executable();
-    bytes.resize(1000);
-    executable = folder.write("short.exe", bytes);
-    const ProgramRun run = play("12", "60");
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_FALSE(exists(audio));
 }
 
 TEST_F(TunerunProgramTest, NoTicksGiveEmptyOutputsAndTheStartWritesAtPositionZero) {
@@ -275,26 +261,96 @@ TEST_F(TunerunProgramTest, LogThatCannotBeCreatedIsLeftOutSilently) {
     EXPECT_EQ(read_trace(trace).size(), 5u);
 }
 
-TEST_F(TunerunProgramTest, OutputThatCannotBeCreatedIsNamed) {
+struct FailureCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;
+    bool input = false;                // fails before any output is created
+    uint64_t file_size_limit = 0;      // bytes the run may write to a file; 0 for no limit
+};
+
+// Every failure with exit code 1 is one line naming the file and the reason.
+TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
+    const std::string missing = folder.file("missing.bin");
+    const std::string sub_folder = folder.file("folder");
+    std::filesystem::create_directory(sub_folder);
+    std::vector<uint8_t> bytes = fake_driver::executable();
+    bytes.resize(1000);
+    const std::string short_executable = folder.write("short.exe", bytes);
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // With a writer holding the pipe open, opening it to read does not wait.
+    const int writer = ::open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
     const std::string unreachable = folder.file("missing/out.raw");
-    const ProgramRun run = tunerun({executable, archive, "12", "5", unreachable, trace});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.errors, unreachable + ": No such file or directory\n");
+    std::vector<FailureCase> cases = {
+        {"missing executable", {missing, archive, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
+        {"missing archive", {executable, missing, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
+        {"folder as executable", {sub_folder, archive, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
+        {"folder as archive", {executable, sub_folder, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
+        {"executable shorter than its header", {short_executable, archive, "12", "5", audio, trace},
+         short_executable + ": shorter than its 2048-byte header\n", true},
+        {"pipe as executable", {pipe, archive, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
+        {"pipe as archive", {executable, pipe, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
+        {"audio that cannot be created", {executable, archive, "12", "5", unreachable, trace},
+         unreachable + ": No such file or directory\n"},
+        {"trace that cannot be created", {executable, archive, "12", "5", audio, unreachable},
+         unreachable + ": No such file or directory\n"},
+        {"audio beyond the file size limit", {executable, archive, "12", "60", audio, trace},
+         audio + ": File too large\n", false, 4096},
+    };
+    if (exists("/dev/full")) {
+        for (const std::size_t full : {4u, 5u, 6u}) {
+            std::vector<std::string> arguments{executable, archive, "12", "5", audio, trace, log};
+            arguments[full] = "/dev/full";
+            cases.push_back({"full disk under argument " + std::to_string(full + 1), arguments,
+                             "/dev/full: No space left on device\n"});
+        }
+    }
+    for (const FailureCase& c : cases) {
+        for (const std::string& output : {audio, trace, log}) std::filesystem::remove(output);
+        const ProgramRun run = c.file_size_limit ? run_program_with_file_size_limit(TUNERUN_PROGRAM, c.arguments,
+                                                                                    folder, c.file_size_limit)
+                                                 : tunerun(c.arguments);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_EQ(run.errors, c.message) << c.name;
+        if (c.input) {
+            EXPECT_FALSE(exists(audio)) << c.name;
+            EXPECT_FALSE(exists(trace)) << c.name;
+            EXPECT_FALSE(exists(log)) << c.name;
+        }
+    }
+    ::close(writer);
 }
 
-// Every output that cannot be written whole is a failure, the log included.
-TEST_F(TunerunProgramTest, OutputThatCannotBeWrittenIsAFailure) {
-    if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const std::vector<std::vector<std::string>> cases = {
-        {executable, archive, "12", "5", "/dev/full", trace},
-        {executable, archive, "12", "5", audio, "/dev/full"},
-        {executable, archive, "12", "5", audio, trace, "/dev/full"},
-    };
-    for (const auto& arguments : cases) {
-        const ProgramRun run = tunerun(arguments);
-        EXPECT_EQ(run.exit_code, 1);
-        EXPECT_EQ(run.errors, "/dev/full: No space left on device\n");
+// A game file larger than memory is refused before anything is read; it is
+// not read until the memory runs out.
+TEST_F(TunerunProgramTest, GameFileTooLargeForMemoryIsRefused) {
+    const uint64_t length = uint64_t{1} << 40;
+    if (length <= physical_memory_bytes()) GTEST_SKIP() << "this machine could hold the file";
+    const std::string huge = folder.file("huge.bin");
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "no sparse file of 2^40 bytes here: " << std::strerror(errno);
+    for (const bool as_archive : {false, true}) {
+        const ProgramRun run = tunerun({as_archive ? executable : huge, as_archive ? huge : archive, "12", "5", audio, trace});
+        EXPECT_EQ(run.exit_code, 1) << as_archive;
+        EXPECT_EQ(run.errors, huge + ": too large to hold in memory\n") << as_archive;
+        EXPECT_FALSE(exists(audio)) << as_archive;
     }
+    std::filesystem::remove(huge);
+}
+
+// The limit is the caller's: a file just larger than it is refused.
+TEST_F(TunerunProgramTest, GameFileLargerThanTheMemoryLimitIsRefused) {
+    const uint64_t size = std::filesystem::file_size(executable);
+    std::ostringstream errors;
+    EXPECT_EQ(run_tunerun({executable, archive, "12", "0", audio, trace}, nullptr, size - 1, errors), 1);
+    EXPECT_EQ(errors.str(), executable + ": too large to hold in memory\n");
+    std::ostringstream enough;
+    EXPECT_EQ(run_tunerun({executable, archive, "12", "0", audio, trace}, nullptr, size, enough), 0) << enough.str();
 }
 
 }  // namespace

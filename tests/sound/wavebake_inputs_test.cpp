@@ -5,6 +5,7 @@
 #include "sound/interpreter_test_support.hpp"
 #include "sound/sound_tool_support.hpp"
 
+#include "core/input_file.hpp"
 #include "core/spu.hpp"
 
 #include <gmock/gmock.h>
@@ -37,12 +38,14 @@ TEST(WavebakeInputs, EventsNeedingMoreThanTheMemoryLimitAreRefused) {
     EXPECT_EQ(failure, path + ": too large to hold in memory\n");
 }
 
+// A folder may report a length far beyond memory: it is named for what it
+// is, not refused as too large.
 TEST(WavebakeInputs, FolderAsEventsFileIsAFailure) {
     TempFolder folder;
     std::vector<RegWriteRecord> read;
     std::string failure;
     EXPECT_FALSE(read_events_file(folder.file(""), physical_memory_bytes(), read, failure));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(failure, folder.file("") + ": Is a directory\n");
 }
 
 TEST(WavebakeInputs, ImageLongerThanSoundRamFillsItWhole) {

@@ -182,19 +182,28 @@ TEST_F(WavebakeProgramTest, FilesThatCannotBeOpenedAreNamed) {
     write_records(events, {});
     const std::string missing = folder.file("missing.bin");
     const std::string unreachable = folder.file("missing/out.raw");
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {missing, events, "10", audio}, {ram, missing, "10", audio}, {ram, events, "10", unreachable}}) {
+    // A folder may report a length far beyond memory; it is named for what
+    // it is.
+    const std::string events_folder = folder.file("events");
+    std::filesystem::create_directory(events_folder);
+    for (const auto& [arguments, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{missing, events, "10", audio}, missing + ": No such file or directory\n"},
+             {{ram, missing, "10", audio}, missing + ": No such file or directory\n"},
+             {{ram, events_folder, "10", audio}, events_folder + ": Is a directory\n"},
+             {{ram, events, "10", unreachable}, unreachable + ": No such file or directory\n"}}) {
         const ProgramRun run = wavebake(arguments);
-        EXPECT_EQ(run.exit_code, 1);
-        const std::string& named = arguments[0] == missing || arguments[1] == missing ? missing : unreachable;
-        EXPECT_EQ(run.errors, named + ": No such file or directory\n");
+        EXPECT_EQ(run.exit_code, 1) << message;
+        EXPECT_EQ(run.errors, message);
     }
     EXPECT_FALSE(std::filesystem::exists(audio));
 }
 
 TEST_F(WavebakeProgramTest, OutputThatCannotBeWrittenIsAFailure) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     write_records(events, with_key_on_at(0));
+    const ProgramRun limited = run_program_with_file_size_limit(WAVEBAKE_PROGRAM, {ram, events, "44100", audio}, folder, 4096);
+    EXPECT_EQ(limited.exit_code, 1);
+    EXPECT_EQ(limited.errors, audio + ": File too large\n");
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const ProgramRun run = wavebake({ram, events, "44100", "/dev/full"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.errors, "/dev/full: No space left on device\n");

@@ -50,7 +50,7 @@ struct GraphWorld {
 TEST(LogicGraph, WritesEdgesAndNodes) {
     GraphWorld graph;
     ScratchFolder folder;
-    ASSERT_TRUE(write_logic_graph(graph.world, folder.path() / "logic.dot"));
+    ASSERT_TRUE(write_logic_graph(graph.world, folder.path() / "logic.dot").written());
     EXPECT_EQ(read_text_file(folder.file("logic.dot")),
               "digraph {\n"
               "\tgraph [pad=0.5, nodesep=0.7];\n"
@@ -76,9 +76,12 @@ TEST(LogicGraph, WritesEdgesAndNodes) {
 TEST(LogicGraph, FailureToOpenOrWriteIsReportedToTheCaller) {
     GraphWorld graph;
     ScratchFolder folder;
-    EXPECT_FALSE(write_logic_graph(graph.world, folder.path() / "missing" / "logic.dot"));
+    EXPECT_EQ(write_logic_graph(graph.world, folder.path() / "missing" / "logic.dot").status,
+              FileWrite::Status::NotOpened);
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(write_logic_graph(graph.world, "/dev/full"));
+        const FileWrite full = write_logic_graph(graph.world, "/dev/full");
+        EXPECT_EQ(full.status, FileWrite::Status::NotWritten);
+        EXPECT_EQ(full.error, "No space left on device");
     }
 }
 

@@ -204,17 +204,17 @@ TEST_F(DumpFolder, DumpedTablesBuildTheSameWorld) {
 TEST_F(DumpFolder, MissingFolderIsSkipped) {
     world.dump_json_files(folder / "missing");
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-    EXPECT_EQ(write_json_file(nlohmann::ordered_json::object(), folder / "missing" / "x.json"),
-              JsonFileResult::NotOpened);
-    EXPECT_EQ(write_json_file(nlohmann::ordered_json::parse(R"({"a": [1]})"), folder / "x.json"),
-              JsonFileResult::Written);
+    EXPECT_EQ(write_json_file(nlohmann::ordered_json::object(), folder / "missing" / "x.json").status,
+              FileWrite::Status::NotOpened);
+    EXPECT_TRUE(write_json_file(nlohmann::ordered_json::parse(R"({"a": [1]})"), folder / "x.json").written());
     EXPECT_EQ(read_file(folder / "x.json"), "{\n    \"a\": [\n        1\n    ]\n}");
 }
 
 TEST(WriteJsonFile, FailedWriteIsToldApartFromAFileThatCannotBeOpened) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
-    EXPECT_EQ(write_json_file(nlohmann::ordered_json::parse(R"({"a": [1]})"), "/dev/full"),
-              JsonFileResult::NotWritten);
+    const FileWrite write = write_json_file(nlohmann::ordered_json::parse(R"({"a": [1]})"), "/dev/full");
+    EXPECT_EQ(write.status, FileWrite::Status::NotWritten);
+    EXPECT_EQ(write.error, "No space left on device");
 }
 
 TEST(World, NodeWithoutRegionStopsTheConstruction) {

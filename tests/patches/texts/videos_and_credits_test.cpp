@@ -6,6 +6,7 @@
 
 #include "patches/texts/patch_edit_credits.hpp"
 #include "patches/texts/patch_remove_videos.hpp"
+#include "support/child_process.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/scratch_folder.hpp"
@@ -108,6 +109,21 @@ TEST(RemoveVideos, AProjectFileThatCannotBeOpenedStopsAfterTheExecutables) {
     std::filesystem::remove(missing_executable.path(BOOT_EXECUTABLE_FILE));
     EXPECT_EQ(randomizer_error([&] { missing_executable.run(PatchRemoveVideos(missing_executable.folder)); }),
               "Could not open binary file '" + missing_executable.path(BOOT_EXECUTABLE_FILE) + "'");
+}
+
+// The build tool reads the project file later: one that cannot be written
+// whole is a failure and stays as it was.
+TEST(RemoveVideos, AProjectFileThatCannotBeWrittenStaysWhole) {
+    testing::ScratchFolder scratch;
+    const std::string path = scratch.file("build.xml");
+    std::string project;
+    for (int i = 0; i < 200; ++i) project += "  <file name=\"FILE" + std::to_string(i) + "\" source=\"DATA/X.BIN\"/>\n";
+    project += "  <file source=\"MOV/VELDAN.MOV\"/>\n";
+    testing::write_file(path, ByteArray(project.begin(), project.end()));
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_file_size(4096); },
+                                        [&] { return randomizer_error([&] { remove_movie_lines(path); }); }),
+              "Cannot write build file '" + path + "': File too large");
+    EXPECT_EQ(read_text_file(path), project);
 }
 
 TEST(EditCredits, WritesTheEntryIntoItsPlace) {

@@ -118,7 +118,7 @@ std::vector<int16_t> TonewellTest::tunerun_audio(int music, int ticks) {
     std::ostringstream errors;
     const int code = run_tunerun({executable, archive, std::to_string(music), std::to_string(ticks), audio,
                                   folder.file("tunerun.trace")},
-                                 nullptr, errors);
+                                 nullptr, UINT64_MAX, errors);
     EXPECT_EQ(code, 0) << errors.str();
     return samples_of(read_bytes(audio));
 }

@@ -1,0 +1,74 @@
+#include "support/child_process.hpp"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <stdexcept>
+
+namespace kelmora::testing {
+
+namespace {
+
+constexpr uid_t UNPRIVILEGED_USER = 65534;
+
+void write_all(int descriptor, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+std::string in_child_process(const std::function<void()>& prepare, const std::function<std::string()>& call) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "child process failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string result;
+        try {
+            prepare();
+            result = call();
+        } catch (const std::exception& e) {
+            result = std::string("exception: ") + e.what();
+        }
+        write_all(channel[1], result);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        result.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "child process failed";
+    }
+    return result;
+}
+
+void limit_file_size(std::uint64_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void drop_superuser() {
+    if (::geteuid() != 0) return;
+    if (::setgid(UNPRIVILEGED_USER) != 0 || ::setuid(UNPRIVILEGED_USER) != 0) {
+        throw std::runtime_error("cannot drop the superuser's rights");
+    }
+}
+
+}  // namespace kelmora::testing
