@@ -8,6 +8,7 @@
 
 #include "base/randomizer_settings.hpp"
 #include "patches/patch_list.hpp"
+#include "support/every_option_settings.hpp"
 
 namespace kelmora {
 namespace {
@@ -48,24 +49,6 @@ RandomizerSettings every_option_off() {
     return settings;
 }
 
-RandomizerSettings every_option_on() {
-    RandomizerSettings settings;
-    settings.lakeShrineEarly = true;
-    settings.splitBootsEffects = true;
-    settings.progressiveItems = true;
-    settings.originalGameBalance = true;
-    settings.balanceOverrides = ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-    settings.armorStrength = ARMOR_HALF;
-    settings.randomStats = RANDOM_STATS_BOTH;
-    settings.statTypes = STAT_TYPE_HP | STAT_TYPE_ATK | STAT_TYPE_SPD;
-    settings.statColors = STAT_COLORS_CHANGED;
-    settings.instantText = true;
-    settings.fastLoads = true;
-    settings.dreamDungeonMode = true;
-    settings.enemyRandomization = ENEMIES_SHUFFLE;
-    return settings;
-}
-
 std::vector<std::string_view> names_of(const PatchList& list) {
     std::vector<std::string_view> names;
     for (const PatchListEntry& entry : list) names.push_back(entry.name);
@@ -83,7 +66,7 @@ TEST(PatchList, EveryOptionOffBuildsTheUnconditionalPatches) {
 }
 
 TEST(PatchList, EveryOptionOnBuildsEveryPatchInOrder) {
-    EXPECT_EQ(names_of(build_patch_list(every_option_on(), FOLDER)), ALL_PATCHES);
+    EXPECT_EQ(names_of(build_patch_list(testing::every_option_on(), FOLDER)), ALL_PATCHES);
 }
 
 TEST(PatchList, DefaultSettings) {
