@@ -21,10 +21,10 @@ namespace {
 using namespace kelmora::testing;
 
 std::string patch_digest_lines() {
-    std::string text = "# patch file digest of the file as the patch alone leaves it (kelmora_patch_digests)\n";
+    std::string text = "# case file digest of what the patch alone changes (kelmora_patch_digests)\n";
     for (const PatchDigestCase& patch_case : patch_digest_cases()) {
         for (const FileDigest& file : patch_output_digests(patch_case)) {
-            text += kept_digest_line(patch_digest_key(patch_case.patch, file.file), file.digest) + "\n";
+            text += kept_digest_line(patch_digest_key(patch_case, file.file), file.digest) + "\n";
         }
     }
     return text;

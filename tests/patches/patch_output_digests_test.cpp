@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +28,7 @@ std::map<std::string, std::string> kept_digests() {
 // What differs between the files that the case's patch changes and its
 // kept lines, one message each, naming the patch and the file.
 std::vector<std::string> differences(const PatchDigestCase& patch_case, const std::map<std::string, std::string>& kept) {
-    const std::string patch(patch_case.patch);
+    const std::string patch = patch_case.name();
     std::map<std::string, std::string> kept_of_patch;
     for (const auto& [key, digest] : kept) {
         if (key.starts_with(patch + " ")) kept_of_patch.emplace(key.substr(patch.size() + 1), digest);
@@ -61,20 +61,23 @@ TEST(PatchOutputDigests, EveryRowWritesTheKeptBytes) {
     }
 }
 
-// One case per row of the patch list, in its order, and no kept line for a
-// patch without a case.
+// The cases name every row of the patch list, in its order, and the kept
+// file holds lines only for the cases.
 TEST(PatchOutputDigestCases, CoverEveryRowOfThePatchList) {
-    std::vector<std::string_view> cases;
-    for (const PatchDigestCase& patch_case : testing::patch_digest_cases()) cases.push_back(patch_case.patch);
+    std::vector<std::string_view> patches;
+    std::set<std::string> names;
+    for (const PatchDigestCase& patch_case : testing::patch_digest_cases()) {
+        if (patches.empty() || patches.back() != patch_case.patch) patches.push_back(patch_case.patch);
+        EXPECT_TRUE(names.insert(patch_case.name()).second) << "two cases " << patch_case.name();
+    }
     std::vector<std::string_view> rows;
     for (const PatchListEntry& entry : build_patch_list(testing::every_option_on(), WorkingFolder())) {
         rows.push_back(entry.name);
     }
-    EXPECT_EQ(cases, rows);
+    EXPECT_EQ(patches, rows);
 
     for (const auto& [key, digest] : kept_digests()) {
-        const std::string patch = key.substr(0, key.find(' '));
-        EXPECT_NE(std::find(cases.begin(), cases.end(), patch), cases.end()) << "kept line for no case: " << key;
+        EXPECT_TRUE(names.contains(key.substr(0, key.find(' ')))) << "kept line for no case: " << key;
     }
 }
 

@@ -13,6 +13,8 @@
 #include "support/game_file_fixture.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
+#include "world/item_table.hpp"
+#include "world/new_game_flag.hpp"
 
 namespace kelmora::testing {
 
@@ -21,45 +23,52 @@ namespace {
 constexpr std::string_view RANDOM_STATS = "--random-stats=both --stat-types=hp,atk,spd";
 
 // The rows built in every classic generation need no switch; the others get
-// the switches (or the game settings) that build them. The casino row is
-// built always but writes only for one to three wins.
+// the switches (or the game settings) that build them. The casino row
+// writes only for one to three wins, each its own row of words.
 constexpr PatchDigestCase PATCH_DIGEST_CASES[] = {
-    {"PatchNewGame", "", ""},
-    {"PatchFixMapInconsistencies", "", ""},
-    {"PatchFixWrongMapTransitions", "", ""},
-    {"PatchApplyItemSources", "", ""},
-    {"PatchNeutralizeMapVariantChanges", "", ""},
-    {"PatchNeutralizeFlags", "", ""},
-    {"PatchChangeFlagChecks", "", ""},
-    {"PatchAllowUsingConsumablesWhileFull", "", ""},
-    {"PatchRemoveUselessCephas", "", ""},
-    {"PatchRemoveCutscenes", "", ""},
-    {"PatchSetKingSnowDeathCount", "", ""},
-    {"PatchRemoveItemsFanfare", "", ""},
-    {"PatchFixItemNamesInTextboxes", "", ""},
-    {"PatchApplyHintText", "", ""},
-    {"PatchRemoveNavaInstances", "", ""},
-    {"PatchRemoveVideos", "", ""},
-    {"PatchEditCredits", "", ""},
-    {"PatchApplyShopsText", "", ""},
-    {"PatchApplyItemsInfo", "", ""},
-    {"PatchEditGlobalStrings", "", ""},
-    {"PatchAdaptBlueChest", "", ""},
-    {"PatchSetCasinoWinCount", "", R"({"casinoWinCountForLastReward": 2})"},
-    {"PatchLakeShrineEarly", "--lake-shrine=Y", ""},
-    {"PatchSplitBootsEffects", "", ""},
-    {"PatchProgressiveItems", "", ""},
-    {"PatchOriginalGameBalance", "", ""},
-    {"PatchBalanceOverrides", "", R"({"balanceOverrides": [{"entry": 47, "maxHp": 5}]})"},
-    {"PatchArmorStrength", "--armor-strength=half", ""},
-    {"PatchRandomStats", RANDOM_STATS, ""},
-    {"PatchInstantText", "--instant-text=Y", ""},
-    {"PatchFastLoads", "", ""},
-    {"PatchDreamCutscenes", "--mode=nightmare --dream-cutscenes=Y", ""},
-    {"PatchRandomizeEnemies", "--enemies=shuffle", ""},
-    {"PatchDreamDungeon", "--mode=nightmare --olen-dream=N", ""},
-    {"PatchRandomSpeed", RANDOM_STATS, ""},
-    {"PatchStatColors", "--random-stats=both --stat-types=hp,atk,spd --stat-colors=random", ""},
+    {"PatchNewGame", "", "", ""},
+    {"PatchFixMapInconsistencies", "", "", ""},
+    {"PatchFixWrongMapTransitions", "", "", ""},
+    {"PatchApplyItemSources", "", "", ""},
+    {"PatchNeutralizeMapVariantChanges", "", "", ""},
+    {"PatchNeutralizeFlags", "", "", ""},
+    {"PatchChangeFlagChecks", "", "", ""},
+    {"PatchAllowUsingConsumablesWhileFull", "", "", ""},
+    {"PatchRemoveUselessCephas", "", "", ""},
+    {"PatchRemoveCutscenes", "", "", ""},
+    {"PatchSetKingSnowDeathCount", "", "", ""},
+    {"PatchRemoveItemsFanfare", "", "", ""},
+    {"PatchFixItemNamesInTextboxes", "", "", ""},
+    {"PatchApplyHintText", "", "", ""},
+    {"PatchRemoveNavaInstances", "", "", ""},
+    {"PatchRemoveVideos", "", "", ""},
+    {"PatchEditCredits", "", "", ""},
+    {"PatchApplyShopsText", "", "", ""},
+    {"PatchApplyItemsInfo", "", "", ""},
+    {"PatchEditGlobalStrings", "", "", ""},
+    {"PatchAdaptBlueChest", "", "", ""},
+    {"PatchSetCasinoWinCount", "1-win", "", R"({"casinoWinCountForLastReward": 1})"},
+    {"PatchSetCasinoWinCount", "2-wins", "", R"({"casinoWinCountForLastReward": 2})"},
+    {"PatchSetCasinoWinCount", "3-wins", "", R"({"casinoWinCountForLastReward": 3})"},
+    {"PatchLakeShrineEarly", "", "--lake-shrine=Y", ""},
+    {"PatchSplitBootsEffects", "", "", ""},
+    {"PatchProgressiveItems", "split-boots", "", ""},
+    {"PatchProgressiveItems", "progressive-boots", "", R"({"splitBootsEffects": false})"},
+    {"PatchOriginalGameBalance", "", "", ""},
+    {"PatchBalanceOverrides", "", "", R"({"balanceOverrides": [{"entry": 47, "maxHp": 5}]})"},
+    {"PatchArmorStrength", "half", "--armor-strength=half", ""},
+    {"PatchArmorStrength", "quarter", "--armor-strength=quarter", ""},
+    {"PatchRandomStats", "", RANDOM_STATS, ""},
+    {"PatchInstantText", "", "--instant-text=Y", ""},
+    {"PatchFastLoads", "", "", ""},
+    {"PatchDreamCutscenes", "scenes-kept", "--mode=nightmare --dream-cutscenes=N", ""},
+    {"PatchDreamCutscenes", "scenes-removed", "--mode=nightmare --dream-cutscenes=Y", ""},
+    {"PatchRandomizeEnemies", "", "--enemies=shuffle", ""},
+    {"PatchDreamDungeon", "without-olen", "--mode=nightmare --olen-dream=N", ""},
+    {"PatchDreamDungeon", "with-olen", "--mode=nightmare --olen-dream=Y", ""},
+    {"PatchRandomSpeed", "", RANDOM_STATS, ""},
+    {"PatchStatColors", "changed", "--random-stats=both --stat-types=hp,atk,spd --stat-colors=changed", ""},
+    {"PatchStatColors", "random", "--random-stats=both --stat-types=hp,atk,spd --stat-colors=random", ""},
 };
 
 // The files of the working folder: the stock ones, but for the data archive
@@ -75,6 +84,12 @@ FixtureGameFiles working_folder_files() {
     files.balance = stock.balance;
     files.movies = stock.movies;
     return files;
+}
+
+ByteArray flag_words(const std::vector<NewGameFlag>& flags) {
+    ByteArray words;
+    for (const NewGameFlag& flag : flags) words.add_long(flag.value());
+    return words;
 }
 
 // The main executable of the stock files as saved without patches: with the
@@ -108,15 +123,14 @@ struct OutputRun {
         project = read_file(folder.path(IMAGE_PROJECT_FILE));
     }
 
-    // Runs the list and gives the digest of every file that differs from
-    // the file before the run (the main executable from the one saved
-    // without patches), in the order of the working folder's files, then
-    // build.xml.
+    // Runs the list and gives the digest of every output that differs from
+    // the output before the run, as patch_output_digests does.
     std::vector<FileDigest> run(const PatchList& list, ItemTable& items, World& world) const {
         const FixtureGameFiles& stock = stock_fixture_game_files();
         BinaryFile& archive = archive_buffer();
         archive.assign(stock.dataArchive.begin(), stock.dataArchive.end());
         PsxExeFile executable{BinaryFile(stock.mainExecutable)};
+        const std::vector<NewGameFlag> flags_before = items.newGameFlags;
         run_game_patches(list, archive, executable, items, world, folder);
         executable.finalize();
 
@@ -134,6 +148,7 @@ struct OutputRun {
             }
         }
         compare(IMAGE_PROJECT_FILE, read_file(folder.path(IMAGE_PROJECT_FILE)), project);
+        compare(NEW_GAME_FLAGS_OUTPUT, flag_words(items.newGameFlags), flag_words(flags_before));
         return changed;
     }
 };
@@ -143,7 +158,7 @@ struct OutputRun {
 std::span<const PatchDigestCase> patch_digest_cases() { return PATCH_DIGEST_CASES; }
 
 std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case) {
-    const std::string patch(patch_case.patch);
+    const std::string patch = patch_case.name();
     const MoneyValuesGuard money(0, 0);
     std::vector<std::string> switches{"--mode=classic"};
     if (!patch_case.switches.empty()) {
@@ -162,13 +177,17 @@ std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case) 
     for (PatchListEntry& entry : build_patch_list(settings, run.folder)) {
         if (entry.name == patch_case.patch) list.push_back(std::move(entry));
     }
-    if (list.empty()) throw std::runtime_error("the settings of its case do not build " + patch);
+    if (list.empty()) throw std::runtime_error("the settings of " + patch + " do not build its row");
     supply_fixture_game_data(list, run.folder, stock_fixture_game_files().mainExecutable, settings);
     return run.run(list, generation.reader.items, generation.reader.world);
 }
 
-std::string patch_digest_key(std::string_view patch, std::string_view file) {
-    return std::string(patch) + " " + std::string(file);
+std::string PatchDigestCase::name() const {
+    return variant.empty() ? std::string(patch) : std::string(patch) + "/" + std::string(variant);
+}
+
+std::string patch_digest_key(const PatchDigestCase& patch_case, std::string_view file) {
+    return patch_case.name() + " " + std::string(file);
 }
 
 }  // namespace kelmora::testing

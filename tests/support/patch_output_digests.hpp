@@ -8,39 +8,48 @@
 
 namespace kelmora::testing {
 
-// What every row of the patch list writes when it runs alone, kept as
-// digests in tests/patches/fixtures/patch_output_digests.txt: the row's
-// patch, built from the settings of its case and given the fixture game
-// data, runs its three passes alone over the full-size synthetic game files
-// and a fixture world whose items a generation placed.
+// What every row of the patch list writes alone, kept as digests in
+// tests/patches/fixtures/patch_output_digests.txt: the row's patch, built
+// from the settings of its case and given the fixture game data, runs its
+// three passes alone over the full-size synthetic game files and a fixture
+// world whose items a generation placed.
 
-// One row of the patch list and the settings that build it.
+// One row of the patch list and the settings that build it. A row whose
+// settings choose between tables or branches has a case for each.
 struct PatchDigestCase {
     std::string_view patch;         // the class name of the row
+    std::string_view variant;       // tells the cases of one row apart; "" when it has one
     std::string_view switches;      // over "--mode=classic", separated by spaces
     std::string_view gameSettings;  // a JSON object read over the settings, or ""
+
+    // The patch, followed by "/" and the variant when there is one.
+    std::string name() const;
 };
 
-// One case per row of the patch list, in the list's order.
+// The cases, in the order of the patch list's rows.
 std::span<const PatchDigestCase> patch_digest_cases();
 
-// The digest of a game file as the run leaves it, by its path in the
-// working folder.
+// The digest of one output of a run, by the path of its file in the
+// working folder, or NEW_GAME_FLAGS_OUTPUT.
 struct FileDigest {
     std::string file;
     std::uint64_t digest = 0;
 };
 
-// Runs the case's patch alone and gives the digests of the files that it
-// changed: those that differ from the stock files (the main executable as
-// saved, from the stock one saved without patches), in the order of the
-// working folder's files, then build.xml. Throws std::runtime_error when
-// the settings do not build the row or the generation that places the
-// items fails.
+// The new-game flags of the item table, which the first pass hands to the
+// new-game routine: their values as 32-bit little-endian words, in order.
+inline constexpr std::string_view NEW_GAME_FLAGS_OUTPUT = "new-game-flags";
+
+// Runs the case's patch alone and gives the digests of what it changed: the
+// files that differ from the stock ones (the main executable as saved, from
+// the stock one saved without patches), in the order of the working
+// folder's files, then build.xml, then the new-game flags when they differ
+// from those before the run. Throws std::runtime_error when the settings do
+// not build the row or the generation that places the items fails.
 std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case);
 
-// "<patch> <file>", the key of a line of the kept file.
-std::string patch_digest_key(std::string_view patch, std::string_view file);
+// "<case name> <file>", the key of a line of the kept file.
+std::string patch_digest_key(const PatchDigestCase& patch_case, std::string_view file);
 
 // The kept file, below the tests' folder.
 inline constexpr std::string_view PATCH_DIGESTS_FILE = "patches/fixtures/patch_output_digests.txt";
