@@ -1,5 +1,7 @@
 #include "support/patch_output_digests.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -92,15 +94,29 @@ ByteArray flag_words(const std::vector<NewGameFlag>& flags) {
     return words;
 }
 
-// The main executable of the stock files as saved without patches: with the
-// empty code area merged in.
-const ByteArray& unpatched_executable() {
-    static const ByteArray bytes = [] {
-        PsxExeFile executable{BinaryFile(stock_fixture_game_files().mainExecutable)};
-        executable.finalize();
-        return static_cast<ByteArray>(executable);
-    }();
-    return bytes;
+// What turned `before` into `after`, to be digested: the position (32-bit
+// little-endian) and the new value of every byte that differs within the
+// shorter length, then, where the lengths differ, the new length and the
+// bytes past the shorter one. Only what the run changed counts, so that a
+// change of the stock files that it does not touch leaves the digest alone.
+ByteArray edits(const ByteArray& before, const ByteArray& after) {
+    constexpr std::size_t BLOCK = 4096;
+    const std::size_t common = std::min(before.size(), after.size());
+    ByteArray records;
+    for (std::size_t start = 0; start < common; start += BLOCK) {
+        const std::size_t end = std::min(start + BLOCK, common);
+        if (std::memcmp(before.data() + start, after.data() + start, end - start) == 0) continue;
+        for (std::size_t i = start; i < end; ++i) {
+            if (before[i] == after[i]) continue;
+            records.add_long(static_cast<std::uint32_t>(i));
+            records.add_byte(after[i]);
+        }
+    }
+    if (before.size() != after.size()) {
+        records.add_long(static_cast<std::uint32_t>(after.size()));
+        records.insert(records.end(), after.begin() + static_cast<std::ptrdiff_t>(common), after.end());
+    }
+    return records;
 }
 
 // The data archive of every run in the process: one buffer, which each run
@@ -130,25 +146,32 @@ struct OutputRun {
         BinaryFile& archive = archive_buffer();
         archive.assign(stock.dataArchive.begin(), stock.dataArchive.end());
         PsxExeFile executable{BinaryFile(stock.mainExecutable)};
+        const ByteArray code_area_before = executable.code_area;
         const std::vector<NewGameFlag> flags_before = items.newGameFlags;
         run_game_patches(list, archive, executable, items, world, folder);
-        executable.finalize();
 
         std::vector<FileDigest> changed;
-        const auto compare = [&changed](std::string_view path, const ByteArray& after, const ByteArray& before) {
-            if (after != before) changed.push_back({std::string(path), fnv1a_64(after.data(), after.size())});
+        const auto compare = [&changed](std::string_view path, const ByteArray& before, const ByteArray& after,
+                                        const ByteArray& more = {}) {
+            if (after == before && more.empty()) return;
+            ByteArray digested = edits(before, after);
+            digested.add_bytes(more);
+            changed.push_back({std::string(path), fnv1a_64(digested.data(), digested.size())});
         };
         for (const auto& [path, bytes] : stock.by_path()) {
             if (path == DATA_ARCHIVE_FILE) {
-                compare(path, archive, *bytes);
+                compare(path, *bytes, archive);
             } else if (path == MAIN_EXECUTABLE_FILE) {
-                compare(path, executable, unpatched_executable());
+                // The executable keeps the stock layout; new code lies in its
+                // code area, digested whole after the edits.
+                compare(path, *bytes, executable,
+                        executable.code_area == code_area_before ? ByteArray{} : executable.code_area);
             } else {
-                compare(path, read_file(folder.path(path)), *bytes);
+                compare(path, *bytes, read_file(folder.path(path)));
             }
         }
-        compare(IMAGE_PROJECT_FILE, read_file(folder.path(IMAGE_PROJECT_FILE)), project);
-        compare(NEW_GAME_FLAGS_OUTPUT, flag_words(items.newGameFlags), flag_words(flags_before));
+        compare(IMAGE_PROJECT_FILE, project, read_file(folder.path(IMAGE_PROJECT_FILE)));
+        compare(NEW_GAME_FLAGS_OUTPUT, flag_words(flags_before), flag_words(items.newGameFlags));
         return changed;
     }
 };

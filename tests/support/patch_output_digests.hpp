@@ -40,12 +40,15 @@ struct FileDigest {
 // new-game routine: their values as 32-bit little-endian words, in order.
 inline constexpr std::string_view NEW_GAME_FLAGS_OUTPUT = "new-game-flags";
 
-// Runs the case's patch alone and gives the digests of what it changed: the
-// files that differ from the stock ones (the main executable as saved, from
-// the stock one saved without patches), in the order of the working
-// folder's files, then build.xml, then the new-game flags when they differ
-// from those before the run. Throws std::runtime_error when the settings do
-// not build the row or the generation that places the items fails.
+// Runs the case's patch alone and gives, for each output that it changed,
+// the digest of its edits: the files that differ from the stock ones, in
+// the order of the working folder's files, then build.xml, then the
+// new-game flags. The edits are the positions and new values of the bytes
+// that differ, then what the output gained or lost at its end, so that a
+// change of the stock files that the patch does not touch leaves its
+// digest alone. The main executable's edits are those of its stock layout,
+// followed by its code area of new routines when there is one. Throws std::runtime_error when the settings do not build the row
+// or the generation that places the items fails.
 std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case);
 
 // "<case name> <file>", the key of a line of the kept file.
