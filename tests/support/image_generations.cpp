@@ -1,7 +1,6 @@
 #include "support/image_generations.hpp"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "base/fnv1a_64.hpp"
@@ -57,9 +56,7 @@ const ImageGeneration& image_generation(std::string_view name) {
 std::string run_image_generation(DiscGeneration& generation, const ImageGeneration& image_case,
                                  const std::string& image) {
     if (!image_case.gameSettings.empty()) {
-        nlohmann::ordered_json preset = fixture_preset();
-        preset["gameSettings"] = nlohmann::ordered_json::parse(image_case.gameSettings);
-        generation.write_preset(std::string(image_case.preset), preset);
+        generation.write_preset(std::string(image_case.preset), fixture_preset_with(image_case.gameSettings));
     }
     return generation.run(image_case.arguments(), image);
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "base/text_rules.hpp"
 #include "patches/apply_game_patches.hpp"
 #include "patches/patch_list.hpp"
+#include "support/disc_generation.hpp"
 #include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
 #include "support/game_file_fixture.hpp"
@@ -21,6 +23,9 @@
 namespace kelmora::testing {
 
 namespace {
+
+// The clock's seed of every case.
+constexpr std::uint32_t FIXTURE_SEED = 12345;
 
 constexpr std::string_view RANDOM_STATS = "--random-stats=both --stat-types=hp,atk,spd";
 
@@ -187,12 +192,15 @@ std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case) 
     if (!patch_case.switches.empty()) {
         for (std::string& word : split(patch_case.switches, " ")) switches.push_back(std::move(word));
     }
-    FixtureRun generation(switches);
+    // The case's game settings go into the preset, so that the world is
+    // prepared with them as in a generation.
+    const ScratchFolder presets;
+    std::filesystem::create_directories(presets.path() / "presets");
+    std::ofstream(presets.file("presets/default.json"), std::ios::binary)
+        << fixture_preset_with(patch_case.gameSettings).dump();
+    FixtureRun generation(switches, FIXTURE_SEED, presets.path());
     if (!generation.failure.empty()) throw std::runtime_error(patch + ": " + generation.failure);
-    RandomizerSettings& settings = generation.reader.settings;
-    if (!patch_case.gameSettings.empty()) {
-        settings.load_game_settings_json(nlohmann::ordered_json::parse(patch_case.gameSettings));
-    }
+    const RandomizerSettings& settings = generation.reader.settings;
     generation.randomize();
 
     const OutputRun run;
