@@ -10,10 +10,9 @@
 #include "base/fnv1a_64.hpp"
 #include "base/text_rules.hpp"
 #include "patches/apply_game_patches.hpp"
-#include "patches/patch_list.hpp"
 #include "support/disc_generation.hpp"
-#include "support/fixture_game_data.hpp"
 #include "support/fixture_generation.hpp"
+#include "support/fixture_patch_list.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
@@ -205,11 +204,10 @@ std::vector<FileDigest> patch_output_digests(const PatchDigestCase& patch_case) 
 
     const OutputRun run;
     PatchList list;
-    for (PatchListEntry& entry : build_patch_list(settings, run.folder)) {
+    for (PatchListEntry& entry : patch_list_with_fixture_data(settings, run.folder)) {
         if (entry.name == patch_case.patch) list.push_back(std::move(entry));
     }
     if (list.empty()) throw std::runtime_error("the settings of " + patch + " do not build its row");
-    supply_fixture_game_data(list, run.folder, stock_fixture_game_files().mainExecutable, settings);
     return run.run(list, generation.reader.items, generation.reader.world);
 }
 
