@@ -126,7 +126,8 @@ TEST(WholeGenerationSlow, FailingPatchLeavesTheInputImage) {
     testing::DiscGeneration generation(files);
     const std::vector<std::uint8_t> input = file_bytes(generation.input());
     std::string err;
-    EXPECT_EQ(generation.run_main_routine(with(image_generation("whole default"), {"--instant-text=Y"}), "failed", err), 1);
+    const std::vector<std::string> switches = with(image_generation("whole default"), {"--instant-text=Y"});
+    EXPECT_EQ(generation.run_main_routine(switches, "failed", err), 1);
     EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(file_bytes(generation.input()) == input);

@@ -27,7 +27,8 @@ std::map<std::string, std::string> kept_digests() {
 
 // What differs between the files that the case's patch changes and its
 // kept lines, one message each, naming the patch and the file.
-std::vector<std::string> differences(const PatchDigestCase& patch_case, const std::map<std::string, std::string>& kept) {
+std::vector<std::string> differences(const PatchDigestCase& patch_case,
+                                     const std::map<std::string, std::string>& kept) {
     const std::string patch = patch_case.name();
     std::map<std::string, std::string> kept_of_patch;
     for (const auto& [key, digest] : kept) {
