@@ -9,6 +9,7 @@
 #include "support/dream_village_fixture.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/game_file_fixture.hpp"
+#include "support/image_generations.hpp"
 
 namespace kelmora {
 namespace {
@@ -18,9 +19,10 @@ namespace {
 // dungeon among them, with the fixture's digests of the hooked code).
 TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
     testing::DiscGeneration generation;
-    ASSERT_EQ(generation.run({"--mode=nightmare", "--olen-dream=Y"}, "game"), "")
-        << generation.out.str();
+    const testing::ImageGeneration& nightmare = testing::image_generation("nightmare dream-dungeon");
+    ASSERT_EQ(run_image_generation(generation, nightmare, "game"), "") << generation.out.str();
     EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
+    EXPECT_EQ(testing::image_digest_mismatch(generation.image("game"), nightmare.name), "");
 
     // The new image's village holds a prompt and a door-effect script per
     // dream door; its executable changed.

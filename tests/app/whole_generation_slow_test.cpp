@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,46 +11,35 @@
 #include "support/disc_generation.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/game_file_fixture.hpp"
+#include "support/image_generations.hpp"
 
 namespace kelmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The switches that build every patch of the list, with the preset below.
-const std::vector<std::string> EVERY_OPTION{
-    "--preset=every-option", "--mode=nightmare", "--dream-cutscenes=Y", "--olen-dream=N", "--enemies=shuffle",
-    "--random-stats=both", "--stat-types=hp,atk,spd", "--stat-colors=random", "--armor-strength=half",
-    "--lake-shrine=Y", "--fast-loads=Y", "--instant-text=Y"};
-
-// Generations on the disc image road with the fixture presets "default" and
-// "every-option" (the default one with a balance override).
-struct WholeGeneration : testing::DiscGeneration {
-    explicit WholeGeneration(const testing::FixtureGameFiles& files = testing::stock_fixture_game_files())
-        : DiscGeneration(files) {
-        nlohmann::ordered_json preset = testing::fixture_preset();
-        preset["gameSettings"]["balanceOverrides"] = nlohmann::ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-        write_preset("every-option", preset);
-    }
-};
+using testing::image_generation;
+using testing::ImageGeneration;
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-const std::vector<std::string> CLASSIC{"--preset=default", "--mode=classic"};
-
-std::vector<std::string> classic_with(std::vector<std::string> switches) {
-    switches.insert(switches.begin(), CLASSIC.begin(), CLASSIC.end());
+// The switches of a generation of the table with more switches.
+std::vector<std::string> with(const ImageGeneration& image_case, const std::vector<std::string>& more) {
+    std::vector<std::string> switches = image_case.arguments();
+    switches.insert(switches.end(), more.begin(), more.end());
     return switches;
 }
 
 // A whole generation with every patch on the full-size synthetic files,
 // from the input image to the new image and the log.
 TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
-    WholeGeneration generation;
-    ASSERT_EQ(generation.run(EVERY_OPTION, "game"), "") << generation.out.str();
+    testing::DiscGeneration generation;
+    const ImageGeneration& every_option = image_generation("whole every-option");
+    ASSERT_EQ(run_image_generation(generation, every_option, "game"), "") << generation.out.str();
+    EXPECT_EQ(testing::image_digest_mismatch(generation.image("game"), every_option.name), "");
 
     EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
     EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
@@ -75,8 +63,10 @@ TEST(WholeGenerationSlow, EveryPatchOnTheFixtureFiles) {
 // A whole generation with the default settings on the full-size synthetic
 // files builds its image.
 TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
-    WholeGeneration generation;
-    ASSERT_EQ(generation.run(CLASSIC, "game"), "") << generation.out.str();
+    testing::DiscGeneration generation;
+    const ImageGeneration& classic = image_generation("whole default");
+    ASSERT_EQ(run_image_generation(generation, classic, "game"), "") << generation.out.str();
+    EXPECT_EQ(testing::image_digest_mismatch(generation.image("game"), classic.name), "");
     EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
     EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
     EXPECT_FALSE(fs::exists(generation.gameFiles.workingFolder.root()));
@@ -85,41 +75,46 @@ TEST(WholeGenerationSlow, DefaultSettingsOnTheFixtureFiles) {
 // Every generation of the table builds its image and cue sheet and writes
 // its log, leaving no working folder behind.
 TEST(WholeGenerationSlow, SettingsTable) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
-        {"default", CLASSIC},
-        {"nightmare-every-option", EVERY_OPTION},
-        {"stats-and-colours", classic_with({"--random-stats=both", "--stat-types=hp,atk,spd", "--stat-colors=changed"})},
-        {"enemies-shuffle", classic_with({"--enemies=shuffle"})},
-        {"enemies-switch", classic_with({"--enemies=switch"})},
-        {"enemies-swap", classic_with({"--enemies=swap"})},
+    const std::vector<std::pair<std::string, std::string_view>> cases{
+        {"default", "whole default"},
+        {"nightmare-every-option", "whole every-option"},
+        {"stats-and-colours", "whole stats-and-colours"},
+        {"enemies-shuffle", "whole enemies-shuffle"},
+        {"enemies-switch", "whole enemies-switch"},
+        {"enemies-swap", "whole enemies-swap"},
     };
-    for (const auto& [name, switches] : cases) {
+    for (const auto& [name, image_case] : cases) {
         SCOPED_TRACE(name);
-        WholeGeneration generation;
-        ASSERT_EQ(generation.run(switches, name), "") << generation.out.str();
+        testing::DiscGeneration generation;
+        ASSERT_EQ(run_image_generation(generation, image_generation(image_case), name), "") << generation.out.str();
         EXPECT_TRUE(fs::exists(generation.image(name)));
+        EXPECT_EQ(testing::image_digest_mismatch(generation.image(name), image_case), "");
         EXPECT_TRUE(fs::exists(generation.scratch.file("out/" + name + ".cue")));
         EXPECT_TRUE(fs::exists(generation.scratch.file("out/" + name + ".json")));
         EXPECT_FALSE(fs::exists(generation.gameFiles.workingFolder.root()));
     }
 }
 
-// Two generations from one permalink build the same image, byte for byte.
+// Two generations from one permalink build the same image, byte for byte:
+// that of the generation that printed the permalink.
 TEST(WholeGenerationSlow, OnePermalinkGivesOneImage) {
-    WholeGeneration first;
-    ASSERT_EQ(first.run(EVERY_OPTION, "first"), "") << first.out.str();
+    testing::DiscGeneration first;
+    const ImageGeneration& every_option = image_generation("whole every-option");
+    ASSERT_EQ(run_image_generation(first, every_option, "first"), "") << first.out.str();
+    EXPECT_EQ(testing::image_digest_mismatch(first.image("first"), every_option.name), "");
     const std::string permalink = first.permalink();
     ASSERT_FALSE(permalink.empty()) << first.out.str();
 
     // Stat colours and fast loads travel outside the permalink.
     const std::vector<std::string> again{"--permalink=" + permalink, "--stat-colors=random", "--fast-loads=Y"};
-    WholeGeneration second;
+    testing::DiscGeneration second;
     ASSERT_EQ(second.run(again, "again"), "") << second.out.str();
-    WholeGeneration third;
+    testing::DiscGeneration third;
     ASSERT_EQ(third.run(again, "again"), "") << third.out.str();
     const std::vector<std::uint8_t> image = file_bytes(second.image("again"));
     EXPECT_FALSE(image.empty());
     EXPECT_TRUE(image == file_bytes(third.image("again")));
+    EXPECT_EQ(testing::image_digest_mismatch(second.image("again"), every_option.name), "");
 }
 
 // A generation whose patch fails reports one error line and leaves the
@@ -128,10 +123,11 @@ TEST(WholeGenerationSlow, FailingPatchLeavesTheInputImage) {
     // The dialogue routine that instant text checks is not the stock one.
     testing::FixtureGameFiles files = testing::stock_fixture_game_files();
     files.mainExecutable.set_long(0x277B4, 0);
-    WholeGeneration generation(files);
+    testing::DiscGeneration generation(files);
     const std::vector<std::uint8_t> input = file_bytes(generation.input());
     std::string err;
-    EXPECT_EQ(generation.run_main_routine(classic_with({"--instant-text=Y"}), "failed", err), 1);
+    const std::vector<std::string> switches = with(image_generation("whole default"), {"--instant-text=Y"});
+    EXPECT_EQ(generation.run_main_routine(switches, "failed", err), 1);
     EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(file_bytes(generation.input()) == input);

@@ -18,6 +18,7 @@
 #include "patches/patch_list.hpp"
 #include "patches/random_stat_table.hpp"
 #include "support/enemy_map_fixture.hpp"
+#include "support/every_option_settings.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/map_archive_fixture.hpp"
 #include "support/tiny_world.hpp"
@@ -62,24 +63,6 @@ RandomizerSettings every_option_off() {
     return settings;
 }
 
-RandomizerSettings every_option_on() {
-    RandomizerSettings settings;
-    settings.lakeShrineEarly = true;
-    settings.splitBootsEffects = true;
-    settings.progressiveItems = true;
-    settings.originalGameBalance = true;
-    settings.balanceOverrides = ordered_json::parse(R"([{"entry": 47, "maxHp": 5}])");
-    settings.armorStrength = ARMOR_HALF;
-    settings.randomStats = RANDOM_STATS_BOTH;
-    settings.statTypes = STAT_TYPE_HP | STAT_TYPE_ATK | STAT_TYPE_SPD;
-    settings.statColors = STAT_COLORS_CHANGED;
-    settings.instantText = true;
-    settings.fastLoads = true;
-    settings.dreamDungeonMode = true;
-    settings.enemyRandomization = ENEMIES_SHUFFLE;
-    return settings;
-}
-
 std::vector<std::string_view> names_of(const PatchList& list) {
     std::vector<std::string_view> names;
     for (const PatchListEntry& entry : list) names.push_back(entry.name);
@@ -97,7 +80,7 @@ TEST(PatchList, EveryOptionOffBuildsTheUnconditionalPatches) {
 }
 
 TEST(PatchList, EveryOptionOnBuildsEveryPatchInOrder) {
-    EXPECT_EQ(names_of(build_patch_list(every_option_on(), FOLDER)), ALL_PATCHES);
+    EXPECT_EQ(names_of(build_patch_list(testing::every_option_on(), FOLDER)), ALL_PATCHES);
 }
 
 TEST(PatchList, DefaultSettings) {

@@ -18,6 +18,12 @@ nlohmann::ordered_json fixture_preset() {
                                          nullptr, true, true);
 }
 
+nlohmann::ordered_json fixture_preset_with(std::string_view game_settings) {
+    nlohmann::ordered_json preset = fixture_preset();
+    if (!game_settings.empty()) preset["gameSettings"] = nlohmann::ordered_json::parse(game_settings);
+    return preset;
+}
+
 DiscGeneration::DiscGeneration(const FixtureGameFiles& files) {
     std::filesystem::create_directories(scratch.file("presets"));
     std::filesystem::create_directories(scratch.file("out"));

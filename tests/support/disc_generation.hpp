@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_files_environment.hpp"
@@ -13,6 +14,9 @@ namespace kelmora::testing {
 
 // The fixture world's preset (tests/world/fixtures/presets/default.json).
 nlohmann::ordered_json fixture_preset();
+// The same preset with the game settings of a JSON object's text, or as it
+// is for "".
+nlohmann::ordered_json fixture_preset_with(std::string_view game_settings);
 
 // Whole generations on the disc image road in a scratch folder: the input
 // image "input.bin" made from synthetic game files, the stand-in disc

@@ -11,8 +11,8 @@
 namespace kelmora::testing {
 
 std::string prepare_fixture_generation(SettingsReader& reader, const std::vector<std::string>& arguments,
-                                       uint32_t seed) {
-    reader.workingFolder = KELMORA_TEST_DATA_DIR "/world/fixtures";
+                                       uint32_t seed, const std::filesystem::path& folder) {
+    reader.workingFolder = folder;
     reader.clock = seed;
     std::vector<std::string> with_preset{"--preset=default"};
     with_preset.insert(with_preset.end(), arguments.begin(), arguments.end());
@@ -26,8 +26,8 @@ bool fixture_goal_reachable(const World& world) {
     return solver.solve(world.node("inoa"), world.node("end"), world.startingInventory);
 }
 
-FixtureRun::FixtureRun(const std::vector<std::string>& switches, uint32_t seed)
-    : failure(prepare_fixture_generation(reader, switches, seed)) {}
+FixtureRun::FixtureRun(const std::vector<std::string>& switches, uint32_t seed, const std::filesystem::path& folder)
+    : failure(prepare_fixture_generation(reader, switches, seed, folder)) {}
 
 nlohmann::ordered_json FixtureRun::randomize(const std::vector<std::string>& options) {
     std::vector<const char*> argv{"kelmora_randomizer"};

@@ -14,25 +14,29 @@ struct GameFilesEnvironment;
 
 namespace kelmora::testing {
 
-// Reads the settings over the fixture world from its preset
-// (tests/world/fixtures/presets/default.json) and the switches, with the
+// Reads the settings over the fixture world from the preset "default" of
+// `folder`/presets (by default the fixture world's,
+// tests/world/fixtures/presets/default.json) and the switches, with the
 // seed that the clock gives, then applies them to the item table and the
 // world and sets the money values, as a generation does before it places
 // items. Gives the message of the exception it throws, or "".
 std::string prepare_fixture_generation(SettingsReader& reader, const std::vector<std::string>& arguments,
-                                       uint32_t seed);
+                                       uint32_t seed,
+                                       const std::filesystem::path& folder = KELMORA_TEST_DATA_DIR "/world/fixtures");
 
 // Whether "end" is reachable from "inoa" in the world as it is placed.
 bool fixture_goal_reachable(const World& world);
 
-// A fixture world prepared for a generation with the switches and the
-// seed, and randomize_world over it with more options.
+// A fixture world prepared for a generation with the switches, the seed
+// and the preset "default" of `folder`/presets, and randomize_world over it
+// with more options.
 struct FixtureRun {
     SettingsReader reader;
     std::ostringstream out;
     std::string failure;  // of the preparation; "" when it went well
 
-    explicit FixtureRun(const std::vector<std::string>& switches, uint32_t seed = 12345);
+    explicit FixtureRun(const std::vector<std::string>& switches, uint32_t seed = 12345,
+                        const std::filesystem::path& folder = KELMORA_TEST_DATA_DIR "/world/fixtures");
     nlohmann::ordered_json randomize(const std::vector<std::string>& options = {});
 };
 

@@ -37,7 +37,9 @@ inline constexpr std::uint32_t FIXTURE_CREDITS_EXECUTABLE_SIZE = 67584;  // CLOS
 // DATA/BALANCE.BIN: 512 entries, entry n pointing at its own single tier
 // record at 1024 + 19 n: continuation 255, size 19, maxHp 10 + n % 90,
 // damage response i (0 to 10) 16 + (n + i) % 40, two attacks with
-// attribute n % 7 and power 1 + (n + i) % 4 (i = 0, 1).
+// attribute n % 7 and power 1 + (n + i) % 4 (i = 0, 1); in the full-size
+// files, the armours' damage responses (entries 48 to 50) lie i + 1 below
+// those of entry 47 (the stock table).
 inline constexpr std::uint32_t FIXTURE_BALANCE_RECORD_SIZE = 19;
 // DATA/ETC_USA.R: strings 0 to 127 and 512 to 639 are "String <n>", the
 // others absent (0xFFFF).

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "patches/balance/balance_layout.hpp"
 #include "patches/scripts/event_script_handlers.hpp"
 #include "patches/texts/hint_texts.hpp"
 #include "patches/texts/item_name_changes.hpp"
@@ -146,6 +147,21 @@ void add_shop_texts(FixtureMaps& maps) {
     for (const ShopLine& line : SHOP_LINES) set_dialogue(maps, line.map, line.slot, stand_in_text(line.map, line.slot));
 }
 
+// The damage responses of the armours (balance entries 48 to 50) lie 1 to
+// 11 below those of the unarmoured entry 47, so that the armour strength
+// patch has gaps to narrow.
+void place_armor_responses(FixtureGameFiles& files) {
+    constexpr std::uint32_t UNARMORED_ENTRY = 47;
+    ByteArray& balance = files.balance;
+    const std::uint32_t reference = balance.get_word(2 * UNARMORED_ENTRY) + BALANCE_DAMAGE_RESPONSES;
+    for (std::uint32_t entry = UNARMORED_ENTRY + 1; entry <= UNARMORED_ENTRY + 3; ++entry) {
+        const std::uint32_t responses = balance.get_word(2 * entry) + BALANCE_DAMAGE_RESPONSES;
+        for (std::uint32_t i = 0; i < BALANCE_DAMAGE_RESPONSE_COUNT; ++i) {
+            balance.set_byte(responses + i, balance.get_byte(reference + i) - (i + 1));
+        }
+    }
+}
+
 // The fanfare values of the item records: 0 (the fanfare) for most, others
 // for every fifth item.
 void place_item_fanfares(FixtureGameFiles& files) {
@@ -180,7 +196,7 @@ constexpr FixtureStockRow STOCK_ROWS[] = {
     {"PatchProgressiveItems", nullptr, place_item_entries},
     {"PatchOriginalGameBalance", nullptr, nullptr},
     {"PatchBalanceOverrides", nullptr, nullptr},
-    {"PatchArmorStrength", nullptr, nullptr},
+    {"PatchArmorStrength", nullptr, place_armor_responses},
     {"PatchRandomStats", nullptr, nullptr},
     {"PatchInstantText", nullptr, place_dialogue_routine},
     {"PatchFastLoads", nullptr, place_room_change_code},

@@ -1,6 +1,5 @@
 #include "support/generation_run.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
 #include "base/randomizer_settings.hpp"
+#include "support/kept_digests.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/synthetic_world.hpp"
@@ -78,9 +78,7 @@ std::string generation_logs_text(const WorldTables& tables, const nlohmann::orde
 
 std::string generation_log_line(std::string_view world, const GenerationMode& mode, uint32_t seed,
                                 uint64_t digest) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-    return std::string(world) + " " + std::string(mode.name) + " " + std::to_string(seed) + " " + hex;
+    return kept_digest_line(std::string(world) + " " + std::string(mode.name) + " " + std::to_string(seed), digest);
 }
 
 }  // namespace kelmora::testing

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "support/generation_run.hpp"
+#include "support/kept_digests.hpp"
 
 namespace kelmora {
 namespace {
@@ -19,20 +18,9 @@ using namespace testing;
 // draws, the order of exploration or a log line changes a digest. After a
 // deliberate change of output, write the file again with the program
 // kelmora_generation_logs.
-std::map<std::string, std::string> kept_digests(std::string_view world) {
-    std::ifstream file(KELMORA_TEST_DATA_DIR "/world/fixtures/generation_logs.txt", std::ios::binary);
-    std::map<std::string, std::string> digests;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.starts_with("#") || !line.starts_with(std::string(world) + " ")) continue;
-        const std::size_t last_space = line.rfind(' ');
-        digests.emplace(line.substr(0, last_space), line.substr(last_space + 1));
-    }
-    return digests;
-}
-
 void expect_kept_logs(std::string_view world) {
-    const std::map<std::string, std::string> kept = kept_digests(world);
+    const std::map<std::string, std::string> kept =
+        read_kept_digests(KELMORA_TEST_DATA_DIR "/world/fixtures/generation_logs.txt");
     const WorldTables tables = generation_world(world);
     const nlohmann::ordered_json preset = stock_item_preset(tables);
     for (const GenerationMode& mode : GENERATION_MODES) {

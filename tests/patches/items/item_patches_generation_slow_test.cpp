@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamefiles/psx_exe_file.hpp"
@@ -15,6 +16,7 @@
 #include "support/disc_generation.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/game_file_fixture.hpp"
+#include "support/image_generations.hpp"
 
 namespace kelmora {
 namespace {
@@ -22,30 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
-    struct Variant {
-        const char* name;
-        const char* gameSettings;  // over the fixture world's preset
-        std::vector<std::string> switches;
-    };
-    const std::vector<Variant> variants{
-        {"split boots and progressive items", "{}", {"--mode=classic"}},
-        {"progressive boots", R"({"splitBootsEffects": false, "startingGold": 500})", {"--mode=classic"}},
-        {"Nightmare mode, Lake Shrine open early", R"({"progressiveItems": false})",
-         {"--mode=nightmare", "--lake-shrine=Y"}},
-    };
+    const std::vector<std::string_view> variants{"item-patches split-boots-progressive-items",
+                                                 "item-patches progressive-boots",
+                                                 "item-patches nightmare-lake-shrine"};
     const testing::FixtureGameFiles& stock = testing::stock_fixture_game_files();
     testing::DiscGeneration generation(stock);
 
-    for (const Variant& variant : variants) {
-        SCOPED_TRACE(variant.name);
-        nlohmann::ordered_json preset = testing::fixture_preset();
-        preset["gameSettings"] = nlohmann::ordered_json::parse(variant.gameSettings);
-        generation.write_preset("variant", preset);
-
-        std::vector<std::string> switches{"--preset=variant"};
-        switches.insert(switches.end(), variant.switches.begin(), variant.switches.end());
+    for (const std::string_view name : variants) {
+        SCOPED_TRACE(name);
+        const testing::ImageGeneration& variant = testing::image_generation(name);
         generation.out.str("");
-        ASSERT_EQ(generation.run(switches, "game"), "") << generation.out.str();
+        ASSERT_EQ(run_image_generation(generation, variant, "game"), "") << generation.out.str();
+        EXPECT_EQ(testing::image_digest_mismatch(generation.image("game"), name), "");
 
         EXPECT_NE(generation.out.str().find("Randomized game outputted to"), std::string::npos);
         EXPECT_TRUE(fs::exists(generation.scratch.file("out/game.json")));
@@ -53,7 +43,8 @@ TEST(ItemPatchesGenerationSlow, BuildsTheImage) {
         const std::vector<std::uint8_t>& archive_bytes = testing::file_on_disc(disc, "DATA/DATAS.BIN");
         const ByteArray archive(archive_bytes.begin(), archive_bytes.end());
         // Nightmare mode's dream dungeon grows the village map.
-        const bool dream_dungeon = variant.switches.front() == "--mode=nightmare";
+        const std::vector<std::string> switches = variant.arguments();
+        const bool dream_dungeon = std::find(switches.begin(), switches.end(), "--mode=nightmare") != switches.end();
         if (dream_dungeon) {
             EXPECT_GT(archive.size(), stock.dataArchive.size());
         } else {
