@@ -70,8 +70,7 @@ void BM_PatchPass(benchmark::State& state) {
         BinaryFile data_archive(folders.working.path(DATA_ARCHIVE_FILE));
         PsxExeFile executable(folders.working.path(MAIN_EXECUTABLE_FILE));
         PatchList list = build_patch_list(settings, folders.working);
-        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable,
-                                          settings);
+        testing::supply_fixture_game_data(list, folders.working, testing::stock_fixture_game_files().mainExecutable);
         patches = list.size();
         run_game_patches(list, data_archive, executable, run.reader.items, run.reader.world, folders.working);
         data_archive.save(folders.output + "DATAS.BIN");

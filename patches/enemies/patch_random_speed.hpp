@@ -32,6 +32,8 @@ public:
 
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
 
+    const RandomStatTable& stats() const { return stats_; }
+
 private:
     RandomStatTable stats_;
     EntitySpeedTable speeds_;

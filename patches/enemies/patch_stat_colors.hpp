@@ -38,6 +38,10 @@ public:
 
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
 
+    const RandomStatTable& stats() const { return stats_; }
+    bool random_hues() const { return randomHues_; }
+    std::uint32_t seed() const { return seed_; }
+
 private:
     RandomStatTable stats_;
     bool randomHues_;

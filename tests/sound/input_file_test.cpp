@@ -5,12 +5,15 @@
 #include "sound/interpreter_test_support.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,55 @@ TEST(InputFile, FileThatCannotBeReadWholeSaysWhy) {
         EXPECT_EQ(read.failure, c.path + ": " + c.reason + "\n") << c.name;
     }
     ::close(writer);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELMORA_SANITIZED_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELMORA_SANITIZED_MEMORY 1
+#endif
+#endif
+
+// A file within the memory limit that still cannot be held (the allocation
+// fails while it is read) is too large, not an abort. The child process
+// reads it under a limit of its address space.
+TEST(InputFile, FileThatOutgrowsTheMemoryWhileReadIsTooLarge) {
+#ifdef KELMORA_SANITIZED_MEMORY
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+    TempFolder folder;
+    const std::string path = folder.file("large.bin");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, off_t{1} << 32) == 0;
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "no sparse file of 4 GiB here";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space in use now, and 256 MiB more.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE)) + (256u << 20);
+        const rlimit address_space{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0) ::_exit(2);
+        // An exception must not reach the test framework of the child.
+        try {
+            std::vector<uint8_t> bytes;
+            const InputResult read = read_whole_file(path, UINT64_MAX, bytes);
+            ::_exit(read.failure == path + ": too large to hold in memory\n" ? 0 : 1);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

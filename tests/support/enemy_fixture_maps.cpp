@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "base/settings_codes.hpp"
 #include "base/standard_errors.hpp"
 #include "gamefiles/map_header.hpp"
 #include "gamefiles/map_table.hpp"
@@ -16,7 +15,6 @@
 #include "patches/enemies/patch_random_speed.hpp"
 #include "patches/enemies/patch_randomize_enemies.hpp"
 #include "patches/enemies/patch_stat_colors.hpp"
-#include "patches/random_stat_table.hpp"
 #include "gamefiles/map_object_section.hpp"
 #include "patches/enemies/map_texture_pages.hpp"
 #include "support/enemy_map_fixture.hpp"
@@ -267,24 +265,18 @@ BinaryFile enemy_maps_archive() {
     return make_archive(blobs);
 }
 
-void use_fixture_enemy_tables(PatchList& list, const RandomizerSettings& settings) {
+void use_fixture_enemy_tables(PatchList& list) {
+    // Each patch is built again from the arguments that its row gave it.
     for (PatchListEntry& entry : list) {
-        if (entry.name == "PatchRandomSpeed") {
-            entry.patch = std::make_unique<PatchRandomSpeed>(
-                make_random_stat_table(settings.randomStats, settings.seed, settings.statChanges),
-                fixture_entity_speed_table());
-            continue;
-        }
-        if (entry.name == "PatchStatColors") {
+        if (const auto* speed = dynamic_cast<const PatchRandomSpeed*>(entry.patch.get())) {
+            entry.patch = std::make_unique<PatchRandomSpeed>(speed->stats(), fixture_entity_speed_table());
+        } else if (const auto* colours = dynamic_cast<const PatchStatColors*>(entry.patch.get())) {
             entry.patch = std::make_unique<PatchStatColors>(
-                make_random_stat_table(settings.randomStats, settings.seed, settings.statChanges),
-                settings.statColors == STAT_COLORS_RANDOM, settings.seed,
+                colours->stats(), colours->random_hues(), colours->seed(),
                 StatColourTables{fixture_enemy_palette_table(), enemy_hue_table()});
-            continue;
+        } else if (const auto* enemies = dynamic_cast<const PatchRandomizeEnemies*>(entry.patch.get())) {
+            entry.patch = std::make_unique<PatchRandomizeEnemies>(enemies->plan(), fixture_enemy_tables());
         }
-        if (dynamic_cast<PatchRandomizeEnemies*>(entry.patch.get()) == nullptr) continue;
-        entry.patch = std::make_unique<PatchRandomizeEnemies>(
-            randomize_enemies(settings.seed, settings.enemyRandomization), fixture_enemy_tables());
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/randomizer_settings.hpp"
 #include "gamefiles/binary_file.hpp"
 #include "patches/patch_list.hpp"
 #include "support/game_file_fixture.hpp"
@@ -47,7 +46,8 @@ BinaryFile enemy_maps_archive();
 
 // Gives the list's enemy, speed and stat colour patches, when it has them,
 // the fixture tables in place of the program's, which lack the check words,
-// most duration lists and most quad offsets.
-void use_fixture_enemy_tables(PatchList& list, const RandomizerSettings& settings);
+// most duration lists and most quad offsets. Each keeps the other arguments
+// that its row of the list gave it.
+void use_fixture_enemy_tables(PatchList& list);
 
 }  // namespace kelmora::testing

@@ -10,8 +10,7 @@
 
 namespace kelmora::testing {
 
-void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable,
-                              const RandomizerSettings& settings) {
+void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable) {
     for (PatchListEntry& entry : list) {
         if (entry.name == "PatchOriginalGameBalance") {
             entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, fixture_original_balance());
@@ -23,7 +22,7 @@ void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, cons
                                                               dream_hook_code_digests(main_executable));
         }
     }
-    use_fixture_enemy_tables(list, settings);
+    use_fixture_enemy_tables(list);
 }
 
 }  // namespace kelmora::testing

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/randomizer_settings.hpp"
 #include "gamefiles/byte_array.hpp"
 #include "patches/patch_list.hpp"
 #include "patches/working_folder.hpp"
@@ -12,7 +11,6 @@ namespace kelmora::testing {
 // (fixture_original_balance), the digest of the dialogue routine of the
 // given main executable, the enemy tables with their check words and the
 // digests of the executable's code that the dream dungeon's hook checks.
-void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable,
-                              const RandomizerSettings& settings);
+void supply_fixture_game_data(PatchList& list, const WorkingFolder& folder, const ByteArray& main_executable);
 
 }  // namespace kelmora::testing

@@ -7,7 +7,7 @@ namespace kelmora::testing {
 
 PatchList patch_list_with_fixture_data(const RandomizerSettings& settings, const WorkingFolder& folder) {
     PatchList list = build_patch_list(settings, folder);
-    supply_fixture_game_data(list, folder, stock_fixture_game_files().mainExecutable, settings);
+    supply_fixture_game_data(list, folder, stock_fixture_game_files().mainExecutable);
     return list;
 }
 

@@ -42,14 +42,14 @@ void PatchedFilesRun::write_files() {
 }
 
 void PatchedFilesRun::run_only(std::set<std::string_view> names,
-                               std::function<void(PatchList&, const RandomizerSettings&)> supply) {
+                               std::function<void(PatchList&)> supply) {
     environment.makePatches = [names = std::move(names), supply = std::move(supply)](
                                   const RandomizerSettings& settings, const WorkingFolder& folder) {
         PatchList list;
         for (PatchListEntry& entry : build_patch_list(settings, folder)) {
             if (names.contains(entry.name)) list.push_back(std::move(entry));
         }
-        if (supply) supply(list, settings);
+        if (supply) supply(list);
         return list;
     };
 }

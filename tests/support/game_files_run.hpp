@@ -59,7 +59,7 @@ struct PatchedFilesRun : GameFilesRun {
     // Runs only the patches of these names, after `supply` has handed them
     // what they need.
     void run_only(std::set<std::string_view> names,
-                  std::function<void(PatchList&, const RandomizerSettings&)> supply = nullptr);
+                  std::function<void(PatchList&)> supply = nullptr);
     // One generation with the fixture preset, classic mode and the switches;
     // the message of its error, or "".
     std::string generate(const std::vector<std::string>& switches);
