@@ -13,8 +13,12 @@ namespace kelmora {
 
 namespace {
 
-// What a message about data this build lacks adds: the way to run without it.
-const std::string WITHOUT_ENEMY_RANDOMIZATION = "; turn enemy randomization off (--enemies=off) to run without it";
+// Fails, naming what this build lacks and the way to run without it, when a
+// value of the enemy tables that the import needs is unknown.
+void require_known_table_value(bool known, const std::string& what) {
+    require_enemy_import(known, "this build lacks the " + what +
+                                    "; turn enemy randomization off (--enemies=off) to run without it");
+}
 
 // Where a sprite block lies, for the messages.
 std::string block_name(const PlannedImport& import) {
@@ -81,12 +85,10 @@ EnemyImportPlan plan_enemy_import(uint16_t map, const std::set<uint16_t>& new_ty
 bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyImportPlan& plan,
                              const std::set<uint16_t>& foreign_types) {
     const std::vector<const PlannedImport*> imports = imports_of_types(plan, foreign_types);
-    require_enemy_import(plan.stockCheck.has_value(), "this build lacks the check word of the stock texture block of map " +
-                                                           std::to_string(map) + WITHOUT_ENEMY_RANDOMIZATION);
+    require_known_table_value(plan.stockCheck.has_value(),
+                              "check word of the stock texture block of map " + std::to_string(map));
     for (const PlannedImport* import : imports) {
-        require_enemy_import(import->blockCheck.has_value(),
-                             "this build lacks the check word of the stock " + block_name(*import) +
-                                 WITHOUT_ENEMY_RANDOMIZATION);
+        require_known_table_value(import->blockCheck.has_value(), "check word of the stock " + block_name(*import));
     }
 
     if (crc32(maps.section(map, MapHeader::TEXTURE_SECTION)) != *plan.stockCheck) return false;
@@ -97,8 +99,7 @@ bool check_import_stock_data(const ArchiveMaps& maps, uint16_t map, const EnemyI
 }
 
 const std::vector<uint32_t>& known_quad_offsets(const PlannedImport& import) {
-    require_enemy_import(import.quadOffsets.has_value(),
-                         "this build lacks the quad offsets of the " + block_name(import) + WITHOUT_ENEMY_RANDOMIZATION);
+    require_known_table_value(import.quadOffsets.has_value(), "quad offsets of the " + block_name(import));
     return *import.quadOffsets;
 }
 
