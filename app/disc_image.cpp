@@ -1,13 +1,13 @@
 #include "app/disc_image.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
-#include "app/game_files_checks.hpp"
+#include "app/earlier_files_aside.hpp"
 #include "app/output_paths.hpp"
+#include "app/working_folder_guard.hpp"
 #include "base/randomizer_exception.hpp"
 #include "base/text_rules.hpp"
 #include "gamefiles/binary_file.hpp"
@@ -32,12 +32,34 @@ const char* const MISSING_INPUT_MESSAGE =
 
 void check_input_image(const std::string& input_path) {
     std::error_code ignored;
-    if (!fs::exists(input_path, ignored)) throw RandomizerException(MISSING_INPUT_MESSAGE);
+    if (!fs::exists(input_path, ignored)) {
+        throw RandomizerException(std::string(MISSING_INPUT_MESSAGE) + " No file was found at " +
+                                  quoted_path(input_path) + ".");
+    }
     const std::uintmax_t size = fs::file_size(input_path);
     if (size != INPUT_IMAGE_SIZE) {
         throw RandomizerException("Invalid file size (" + std::to_string(size) +
                                   ") on the image file. Make sure you are using a 1.1 US image.");
     }
+}
+
+// Builds the image and its cue sheet with the earlier ones kept aside, so
+// that a build that fails, or ends without writing both, leaves them as
+// they were.
+void build_keeping_earlier_image(const GameFilesEnvironment& environment, const std::string& folder,
+                                 const std::string& output_image_path) {
+    EarlierFilesAside earlier({{output_image_path, "output image"}, {cue_sheet_path(output_image_path), "cue sheet"}});
+    const ToolEnd end = build_disc_image(environment, folder, output_image_path);
+    if (end.how == ToolEnd::How::Signalled) {
+        throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) + " " +
+                                  tool_end_text(end));
+    }
+    if (!end.exited_with(0)) throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
+    if (const EarlierFilesAside::File* missing = earlier.missing_new_file()) {
+        throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) +
+                                  " ended without writing the " + missing->what + " " + quoted_path(missing->path));
+    }
+    earlier.keep_new();
 }
 
 }  // namespace
@@ -53,29 +75,25 @@ std::string build_tool(const GameFilesEnvironment& environment) {
 void extract_disc_image(const GameFilesEnvironment& environment, const std::string& image_path,
                         const std::string& folder) {
     const std::string tool = extraction_tool(environment);
-    const std::optional<int> status =
+    const ToolEnd end =
         environment.runTool(tool, {image_path, "-x", folder, "-s", folder + "/" + std::string(IMAGE_PROJECT_FILE)});
-    const std::string failure = "Could not extract the input image: " + quoted_path(tool);
-    if (!status) throw RandomizerException(failure + " could not be run");
-    if (*status != 0) throw RandomizerException(failure + " ended with status " + std::to_string(*status));
+    if (!end.exited_with(0)) {
+        throw RandomizerException("Could not extract the input image: " + quoted_path(tool) + " " + tool_end_text(end));
+    }
 }
 
-bool build_disc_image(const GameFilesEnvironment& environment, const std::string& folder,
-                      const std::string& output_image_path) {
-    const std::optional<int> status =
-        environment.runTool(build_tool(environment), {folder + std::string(IMAGE_PROJECT_FILE), "-o", output_image_path,
-                                                      "-c", cue_sheet_path(output_image_path), "-y"});
-    return status == 0;
+ToolEnd build_disc_image(const GameFilesEnvironment& environment, const std::string& folder,
+                         const std::string& output_image_path) {
+    return environment.runTool(build_tool(environment), {folder + std::string(IMAGE_PROJECT_FILE), "-o",
+                                                         output_image_path, "-c", cue_sheet_path(output_image_path),
+                                                         "-y"});
 }
 
-void patch_disc_image(const std::string& input_path, const std::string& output_image_path, const std::string& log_path,
-                      PatchList patches, ItemTable& items, World& world, const GameFilesEnvironment& environment,
-                      std::ostream& out) {
+void patch_disc_image(const std::string& input_path, const std::string& output_image_path, PatchList patches,
+                      ItemTable& items, World& world, const GameFilesEnvironment& environment, std::ostream& out) {
     const WorkingFolder& folder = environment.workingFolder;
     out << "Checking input image...\n" << std::flush;
     check_input_image(input_path);
-    check_working_folder(folder);
-    check_disc_image_paths(folder, input_path, output_image_path, log_path);
 
     out << "Extracting game files...\n" << std::flush;
     // What an earlier run left there is never patched again.
@@ -92,9 +110,7 @@ void patch_disc_image(const std::string& input_path, const std::string& output_i
     }
 
     out << "Building a disc image...\n" << std::flush;
-    if (!build_disc_image(environment, folder.root(), output_image_path)) {
-        throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
-    }
+    build_keeping_earlier_image(environment, folder.root(), output_image_path);
     remove_working_folder(folder);
     out << "Randomized game outputted to " << quoted_path(output_image_path) << ".\n";
 }

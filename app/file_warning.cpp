@@ -5,9 +5,8 @@
 namespace kelmora {
 
 std::string file_warning(std::string_view kind, std::string_view path, const FileWrite& write) {
-    std::string warning = "Warning: Could not write the " + std::string(kind) + " file at path " + quoted_path(path);
-    if (write.status == FileWrite::Status::NotWritten) warning += ": " + write.error;
-    return warning + ".\n";
+    return "Warning: Could not write the " + std::string(kind) + " file at path " + quoted_path(path) + ": " +
+           write.error + ".\n";
 }
 
 }  // namespace kelmora

@@ -8,9 +8,8 @@
 namespace kelmora {
 
 // The warning line for an optional output file that was not written:
-// "Warning: Could not write the <kind> file at path "<path>"", then, when
-// the file was created but writing it failed, ": " and the system's text,
-// and ".\n".
+// "Warning: Could not write the <kind> file at path "<path>": ", the
+// system's text and ".\n".
 std::string file_warning(std::string_view kind, std::string_view path, const FileWrite& write);
 
 }  // namespace kelmora

@@ -9,6 +9,7 @@
 #include "app/game_files_environment.hpp"
 #include "app/output_paths.hpp"
 #include "app/patched_files.hpp"
+#include "app/run_files.hpp"
 #include "app/prepare_world.hpp"
 #include "app/randomize_world.hpp"
 #include "app/settings_environment.hpp"
@@ -27,24 +28,21 @@ namespace kelmora {
 
 namespace {
 
-constexpr const char* LOGIC_GRAPH_PATH = "./logic.dot";
-
 // The game files: the files named by options patched into the patched-files
-// folder, nothing with "only-logic", or else a new disc image. The patches
-// are made, and what game data they lack is told, before any game file is
-// read.
-void produce_game_output(const ArgumentMap& arguments, const std::string& image_path, const std::string& log_path,
-                         ItemTable& items, World& world, const RandomizerSettings& settings,
-                         const GameFilesEnvironment& game_files, std::ostream& out) {
-    const bool named_files = arguments.has("datas") || arguments.has("exe");
-    if (!named_files && arguments.has("only-logic")) return;
-    PatchList patches = game_files.makePatches(settings, game_files.workingFolder);
-    require_game_data(patches);
-    if (named_files) {
-        patch_named_files(arguments, log_path, std::move(patches), items, world, game_files, out);
-    } else {
-        patch_disc_image(arguments.get("input", "./input.bin"), image_path, log_path, std::move(patches), items, world,
-                         game_files, out);
+// folder, nothing with "only-logic", or else a new disc image.
+void produce_game_output(GameOutputRoad road, const ArgumentMap& arguments, const std::string& image_path,
+                         PatchList patches, ItemTable& items, World& world, const GameFilesEnvironment& game_files,
+                         std::ostream& out) {
+    switch (road) {
+        case GameOutputRoad::PatchedFiles:
+            patch_named_files(arguments, std::move(patches), items, world, game_files, out);
+            return;
+        case GameOutputRoad::LogicOnly:
+            return;
+        case GameOutputRoad::DiscImage:
+            patch_disc_image(arguments.get("input", "./input.bin"), image_path, std::move(patches), items, world,
+                             game_files, out);
+            return;
     }
 }
 
@@ -56,7 +54,8 @@ void write_log_file(const nlohmann::ordered_json& log, const std::string& path) 
         case FileWrite::Status::Written:
             return;
         case FileWrite::Status::NotOpened:
-            throw RandomizerException("Could not open output log file for writing at path '" + path + "'");
+            throw RandomizerException("Could not open output log file for writing at path '" + path + "': " +
+                                      write.error);
         case FileWrite::Status::NotWritten:
             throw RandomizerException("Could not write output log file at path '" + path + "': " + write.error);
     }
@@ -71,17 +70,27 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     settings.from_arguments(arguments, items, world, environment);
     out << settings_summary(settings);
 
+    // Everything a generation needs from outside and every file it will
+    // write are checked before anything is written: the game data that the
+    // patches lack, then the paths.
+    std::string image_path = arguments.get("outputrom", "");
+    std::string log_path = arguments.get("outputlog", "");
+    const std::string hash_sentence = make_hash_sentence(settings);
+    resolve_output_paths(image_path, log_path, hash_sentence);
+    const GameOutputRoad road = game_output_road(arguments);
+    PatchList patches;
+    if (road != GameOutputRoad::LogicOnly) {
+        patches = game_files.makePatches(settings, game_files.workingFolder);
+        require_game_data(patches);
+    }
+    check_run_files(run_files(arguments, settings, image_path, log_path, game_files.workingFolder));
+
     prepare_world_for_generation(settings, items, world);
     if (!settings.moneyDrops) out << "Money drops: OFF (shops bought with money found)\n";
 
     const nlohmann::ordered_json log = randomize_world(world, items, settings, arguments, out);
 
-    std::string image_path = arguments.get("outputrom", "");
-    std::string log_path = arguments.get("outputlog", "");
-    const std::string hash_sentence = make_hash_sentence(settings);
-    resolve_output_paths(image_path, log_path, hash_sentence);
-
-    produce_game_output(arguments, image_path, log_path, items, world, settings, game_files, out);
+    produce_game_output(road, arguments, image_path, std::move(patches), items, world, game_files, out);
 
     write_log_file(log, log_path);
     out << (settings.allowSpoilerLog ? "Spoiler log written into " : "Generation log written into ")

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -44,7 +46,21 @@ private:
 
 }  // namespace
 
-std::optional<int> run_tool(const std::string& program, const std::vector<std::string>& arguments) {
+std::string tool_end_text(const ToolEnd& end) {
+    switch (end.how) {
+        case ToolEnd::How::Exited:
+            return "ended with status " + std::to_string(end.value);
+        case ToolEnd::How::Signalled: {
+            const char* const name = ::strsignal(end.value);
+            return "was ended by signal " + std::to_string(end.value) + (name ? " (" + std::string(name) + ")" : "");
+        }
+        case ToolEnd::How::NotStarted:
+            break;
+    }
+    return "could not be run";
+}
+
+ToolEnd run_tool(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -52,17 +68,18 @@ std::optional<int> run_tool(const std::string& program, const std::vector<std::s
     argv.push_back(nullptr);
 
     const NullStreams streams;
-    if (!streams.ready()) return std::nullopt;
+    if (!streams.ready()) return {ToolEnd::How::NotStarted, errno};
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), streams.actions(), nullptr, argv.data(), environ) != 0) {
-        return std::nullopt;
+    if (const int error = ::posix_spawn(&child, program.c_str(), streams.actions(), nullptr, argv.data(), environ)) {
+        return {ToolEnd::How::NotStarted, error};
     }
     int status = 0;
     while (::waitpid(child, &status, 0) == -1) {
-        if (errno != EINTR) return std::nullopt;
+        if (errno != EINTR) return {ToolEnd::How::NotStarted, errno};
     }
-    if (!WIFEXITED(status)) return std::nullopt;
-    return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return {ToolEnd::How::Signalled, WTERMSIG(status)};
+    if (!WIFEXITED(status)) return {ToolEnd::How::NotStarted, ECHILD};
+    return exited(WEXITSTATUS(status));
 }
 
 }  // namespace kelmora

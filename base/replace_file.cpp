@@ -1,6 +1,7 @@
 #include "base/replace_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ constexpr std::size_t WRITE_PIECE_BYTES = std::size_t{1} << 30;
 constexpr int MAX_LINKS_FOLLOWED = 40;
 // Temporary names tried when others are taken.
 constexpr int TEMPORARY_NAME_TRIES = 100;
+// The longest name of a file in a folder.
+constexpr std::size_t LONGEST_NAME = NAME_MAX;
 
 FileWrite failure(FileWrite::Status status, int error) { return {status, std::strerror(error)}; }
 
@@ -52,8 +55,33 @@ FileWrite write_and_close(int descriptor, const char* bytes, std::size_t size) {
     return {};
 }
 
-// The file that the path names once symbolic links are followed (also a
-// link to a file that does not exist yet).
+// Creates a new, empty file in the target's folder under a name that no
+// other file has; -1 with errno set when none can be created.
+int create_temporary_beside(const fs::path& target, fs::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
+        temporary = hidden_name_beside(target, "-" + std::to_string(counter++) + ".tmp");
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    return -1;
+}
+
+// Whether the file exists and may not be written by this process; errno is
+// set then.
+bool may_not_write(const fs::path& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0; }
+
+}  // namespace
+
+fs::path hidden_name_beside(const fs::path& target, std::string_view ending) {
+    const std::string suffix = "." + std::to_string(::getpid()) + std::string(ending);
+    std::string name = "." + target.filename().string();
+    if (name.size() + suffix.size() > LONGEST_NAME) name.resize(LONGEST_NAME - suffix.size());
+    fs::path hidden = target;
+    hidden.replace_filename(name + suffix);
+    return hidden;
+}
+
 fs::path followed_links(const fs::path& path) {
     fs::path target = path;
     std::error_code error;
@@ -65,40 +93,34 @@ fs::path followed_links(const fs::path& path) {
     return target;
 }
 
-// Creates a new, empty file in the target's folder under a name that no
-// other file has; -1 with errno set when none can be created.
-int create_temporary_beside(const fs::path& target, fs::path& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const std::string prefix = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
-    for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
-        temporary = target;
-        temporary.replace_filename(prefix + std::to_string(counter++) + ".tmp");
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
-    }
-    return -1;
+FileReplacement::~FileReplacement() { remove_temporary(); }
+
+void FileReplacement::remove_temporary() {
+    if (temporary_.empty()) return;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    removal_.cancel();
 }
 
-}  // namespace
-
-FileWrite replace_file(const fs::path& path, const void* bytes, std::size_t size) {
+FileWrite FileReplacement::write(const fs::path& path, const void* bytes, std::size_t size) {
+    remove_temporary();
     const char* const data = static_cast<const char*>(bytes);
-    const fs::path target = followed_links(path);
+    target_ = followed_links(path);
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if ((exists && !S_ISREG(existing.st_mode)) || !target.has_filename()) {
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if ((exists && !S_ISREG(existing.st_mode)) || !target_.has_filename()) {
         // A device or a pipe cannot be replaced; a folder fails to open.
-        const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int descriptor = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0) return failure(FileWrite::Status::NotOpened, errno);
         return write_and_close(descriptor, data, size);
     }
     // A file that may not be written is not replaced either.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        return failure(FileWrite::Status::NotOpened, errno);
-    }
+    if (exists && may_not_write(target_)) return failure(FileWrite::Status::NotOpened, errno);
     fs::path temporary;
-    const int descriptor = create_temporary_beside(target, temporary);
+    const int descriptor = create_temporary_beside(target_, temporary);
     if (descriptor < 0) return failure(FileWrite::Status::NotOpened, errno);
+    temporary_ = temporary;
+    removal_ = PendingOnInterrupt::removal(temporary_);
     if (exists) {
         // The owner first, since changing it may clear set-id bits. Only the
         // superuser may give the new file another owner; a failure of
@@ -106,16 +128,59 @@ FileWrite replace_file(const fs::path& path, const void* bytes, std::size_t size
         [[maybe_unused]] const int owner_kept = ::fchown(descriptor, existing.st_uid, existing.st_gid);
         ::fchmod(descriptor, existing.st_mode & 07777);
     }
-    FileWrite result = write_and_close(descriptor, data, size);
-    if (result.written() && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        result = failure(FileWrite::Status::NotWritten, errno);
-    }
-    if (!result.written()) ::unlink(temporary.c_str());
+    const FileWrite result = write_and_close(descriptor, data, size);
+    if (!result.written()) remove_temporary();
     return result;
+}
+
+FileWrite FileReplacement::put_in_place() {
+    if (temporary_.empty()) return {};
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        remove_temporary();
+        return failure(FileWrite::Status::NotWritten, error);
+    }
+    temporary_.clear();
+    removal_.cancel();
+    return {};
+}
+
+FileWrite replace_file(const fs::path& path, const void* bytes, std::size_t size) {
+    FileReplacement replacement;
+    const FileWrite written = replacement.write(path, bytes, size);
+    if (!written.written()) return written;
+    return replacement.put_in_place();
 }
 
 FileWrite replace_file(const fs::path& path, std::string_view text) {
     return replace_file(path, text.data(), text.size());
+}
+
+std::string WriteObstacle::reason() const { return std::strerror(error); }
+
+std::optional<WriteObstacle> replace_file_obstacle(const fs::path& path) {
+    const fs::path target = followed_links(path);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto obstacle = [&](WriteObstacle::Place place, int error) {
+        return std::optional<WriteObstacle>(WriteObstacle{place, folder, error});
+    };
+    if (!target.has_filename()) return obstacle(WriteObstacle::Place::File, EISDIR);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const int missing_error = exists ? 0 : errno;
+    if (exists && S_ISDIR(existing.st_mode)) return obstacle(WriteObstacle::Place::File, EISDIR);
+    if (exists && may_not_write(target)) return obstacle(WriteObstacle::Place::File, errno);
+    // A device or a pipe is written in place, whatever its folder allows.
+    if (exists && !S_ISREG(existing.st_mode)) return std::nullopt;
+
+    struct stat folder_status {};
+    if (::stat(folder.c_str(), &folder_status) != 0) return obstacle(WriteObstacle::Place::Folder, errno);
+    if (!S_ISDIR(folder_status.st_mode)) return obstacle(WriteObstacle::Place::Folder, ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return obstacle(WriteObstacle::Place::Folder, errno);
+    }
+    if (!exists && missing_error != ENOENT) return obstacle(WriteObstacle::Place::File, missing_error);
+    return std::nullopt;
 }
 
 }  // namespace kelmora

@@ -38,11 +38,25 @@ BinaryFile::BinaryFile(const void* buffer, std::uint32_t length) : path(kBytesPa
     add_string(buffer, length);
 }
 
-void BinaryFile::save(const std::string& path) {
-    const FileWrite write = replace_file(path, data(), size());
-    const std::string message = "Could not output binary file at '" + path + "'";
-    if (write.status == FileWrite::Status::NotOpened) throw RandomizerException(message);
-    if (write.status == FileWrite::Status::NotWritten) throw RandomizerException(message + ": " + write.error);
+namespace {
+
+void require_written(const FileWrite& write, const std::string& path) {
+    if (!write.written()) throw RandomizerException("Could not output binary file at '" + path + "': " + write.error);
+}
+
+}  // namespace
+
+void BinaryFile::save(const std::string& path) { require_written(replace_file(path, data(), size()), path); }
+
+void save_files_together(const std::vector<FileToSave>& files) {
+    std::vector<FileReplacement> replacements(files.size());
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const BinaryFile& file = files[index].file;
+        require_written(replacements[index].write(files[index].path, file.data(), file.size()), files[index].path);
+    }
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        require_written(replacements[index].put_in_place(), files[index].path);
+    }
 }
 
 }  // namespace kelmora

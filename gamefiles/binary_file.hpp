@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gamefiles/byte_array.hpp"
 
@@ -29,12 +30,25 @@ public:
 
     // Writes every byte as the whole new content of the file at `path`
     // (replace_file: a failure leaves an existing file whole). Throws
-    // RandomizerException "Could not output binary file at '<path>'" when
-    // the file cannot be created, followed by ": " and the system's text
-    // when it cannot be written or closed.
+    // RandomizerException "Could not output binary file at '<path>': "
+    // followed by the system's text when the file cannot be created,
+    // written or closed.
     virtual void save(const std::string& path);
 
     std::string path;
 };
+
+// A file and the path it is saved to.
+struct FileToSave {
+    const BinaryFile& file;
+    std::string path;
+};
+
+// Saves the files as one: every file is written whole under a temporary
+// name first, and only then do they replace their old files, so that a
+// failure leaves every old file as it was. Each file's bytes are written as
+// they are (an executable is finalized first by its owner). Throws the
+// error of BinaryFile::save for the file that failed.
+void save_files_together(const std::vector<FileToSave>& files);
 
 }  // namespace kelmora

@@ -75,13 +75,7 @@ void write_graph(std::ostream& out, const World& world) {
 FileWrite write_logic_graph(const World& world, const std::filesystem::path& path) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    try {
-        write_graph(text, world);
-    } catch (...) {
-        // The file keeps the lines written before the failure.
-        replace_file(path, text.view());
-        throw;
-    }
+    write_graph(text, world);
     return replace_file(path, text.view());
 }
 

@@ -12,8 +12,8 @@ class World;
 // edge per path, labelled with its requirements, and one box per node, the
 // start "inoa" and the goal "end" drawn as circles. The file is replaced
 // whole (replace_file), and how that went is returned. A world without
-// "inoa" or "end" fails as std::map::at does, and the file then holds the
-// lines before the failure.
+// "inoa" or "end" fails as std::map::at does before anything is written,
+// so an earlier graph stays as it was.
 FileWrite write_logic_graph(const World& world, const std::filesystem::path& path);
 
 }  // namespace kelmora

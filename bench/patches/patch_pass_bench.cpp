@@ -51,8 +51,8 @@ void BM_PlainReadAndWrite(benchmark::State& state) {
     }
 }
 
-// Load, every patch of the list for every option that this build has, save
-// into another folder (the working folder keeps the stock files).
+// Load, every patch of the list with every option turned on, save into
+// another folder (the working folder keeps the stock files).
 void BM_PatchPass(benchmark::State& state) {
     Folders folders;
     testing::FixtureRun run({"--mode=nightmare", "--dream-cutscenes=Y", "--olen-dream=N", "--enemies=shuffle",

@@ -12,9 +12,14 @@ PatchOriginalGameBalance::PatchOriginalGameBalance(WorkingFolder folder, std::op
     : folder_(std::move(folder)), image_(std::move(image)) {}
 
 std::vector<MissingGameData> PatchOriginalGameBalance::missing_game_data() const {
-    if (image_) return {};
-    return {missing_game_data_file("stored original game balance", ORIGINAL_BALANCE_DATA_FILE,
-                                   "turn off originalGameBalance in the preset's gameSettings")};
+    if (image_ && image_->size() == ORIGINAL_BALANCE_SIZE) return {};
+    MissingGameData missing = missing_game_data_file("stored original game balance", ORIGINAL_BALANCE_DATA_FILE,
+                                                     "turn off originalGameBalance in the preset's gameSettings");
+    if (image_) {
+        missing.where += ", which is " + std::to_string(image_->size()) + " bytes long, not " +
+                         std::to_string(ORIGINAL_BALANCE_SIZE);
+    }
+    return {missing};
 }
 
 void PatchOriginalGameBalance::patch_data_file(BinaryFile&, ItemTable&, World&) {

@@ -22,7 +22,8 @@ public:
     PatchOriginalGameBalance(WorkingFolder folder, std::optional<ByteArray> image);
 
     void patch_data_file(BinaryFile& data_archive, ItemTable& items, World& world) override;
-    // The stored image, when the build lacks it.
+    // The stored image, when the build lacks it or holds one of another
+    // size than the balance file's.
     std::vector<MissingGameData> missing_game_data() const override;
 
 private:

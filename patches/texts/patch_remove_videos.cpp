@@ -1,7 +1,9 @@
 #include "patches/texts/patch_remove_videos.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -55,13 +57,18 @@ void remove_movie_lines(const std::string& project_path) {
     std::string kept;
     {
         std::ifstream in(project_path);
-        if (!in) throw RandomizerException("Cannot open build file for read");
+        if (!in) {
+            throw RandomizerException("Cannot open build file for read '" + project_path + "': " +
+                                      std::strerror(errno));
+        }
         for (std::string line; std::getline(in, line);) {
             if (!names_a_movie(line)) kept += line + '\n';
         }
     }
     const FileWrite write = replace_file(project_path, kept);
-    if (write.status == FileWrite::Status::NotOpened) throw RandomizerException("Cannot open build file for write");
+    if (write.status == FileWrite::Status::NotOpened) {
+        throw RandomizerException("Cannot open build file for write '" + project_path + "': " + write.error);
+    }
     if (write.status == FileWrite::Status::NotWritten) {
         throw RandomizerException("Cannot write build file '" + project_path + "': " + write.error);
     }

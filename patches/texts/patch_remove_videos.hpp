@@ -28,9 +28,10 @@ private:
 
 // Rewrites the image project file without the lines that name one of the
 // movie files (case-sensitive, anywhere in the line); every kept line ends
-// with "\n". The file is replaced whole (replace_file); one that cannot be
-// written throws RandomizerException "Cannot write build file '<path>': "
-// and the system's text.
+// with "\n". The file is replaced whole (replace_file). One that cannot be
+// opened throws RandomizerException "Cannot open build file for read" (or
+// "for write"), one that cannot be written "Cannot write build file", each
+// followed by " '<path>': " and the system's text.
 void remove_movie_lines(const std::string& project_path);
 
 }  // namespace kelmora

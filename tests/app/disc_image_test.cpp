@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "app/output_paths.hpp"
 #include "base/randomizer_exception.hpp"
 #include "support/fake_disc_image.hpp"
+#include "support/program_run.hpp"
 #include "support/game_files_run.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/recording_patch.hpp"
@@ -46,11 +50,10 @@ struct DiscRoad : testing::GameFilesRun {
     }
 
     void write_input() { testing::write_fixture_disc_image(files, input); }
-    std::string log_path = scratch.file("out/game.json");
 
     void run() {
-        patch_disc_image(input, output, log_path, environment.makePatches(settings, environment.workingFolder),
-                         tiny.items, tiny.world, environment, out);
+        patch_disc_image(input, output, environment.makePatches(settings, environment.workingFolder), tiny.items,
+                         tiny.world, environment, out);
     }
 };
 
@@ -115,13 +118,16 @@ TEST(DiscImage, CueSheetBesideTheImage) {
     for (const auto& [image, cue] : cases) EXPECT_EQ(cue_sheet_path(image), cue) << image;
 }
 
-TEST(DiscImage, MissingInputNamesInputBinWhateverThePath) {
+// The message asks for the image under the name input.bin and tells where
+// the image was looked for.
+TEST(DiscImage, MissingInputNamesInputBinAndThePathGiven) {
     for (const std::string name : {"input.bin", "my game.bin", "folder/that/is/not/there.bin"}) {
         DiscRoad road;
         road.input = road.scratch.file(name);
         EXPECT_EQ(randomizer_error([&] { road.run(); }),
                   "Input file 'input.bin' is missing from the randomizer folder. Please place your Kelmora 1.1 US "
-                  "disc image in this folder under the name input.bin.")
+                  "disc image in this folder under the name input.bin. No file was found at \"" +
+                      road.input + "\".")
             << name;
         EXPECT_EQ(road.out.str(), "Checking input image...\n");
         EXPECT_TRUE(road.calls.empty());
@@ -160,31 +166,10 @@ TEST(DiscImage, LeftoverWorkingFolderIsEmptiedFirst) {
     EXPECT_EQ(testing::file_on_disc(disc, std::string(DATA_ARCHIVE_FILE)).size(), road.files.dataArchive.size());
 }
 
-// The working folder is emptied and removed: the user's image and the new
-// one may not lie inside it.
-TEST(DiscImage, ImagesInsideTheWorkingFolderAreRefused) {
-    DiscRoad road;
-    fs::create_directories(road.working_file("sub"));
-    road.input = road.working_file("sub/input.bin");
-    road.write_input();
-    EXPECT_EQ(randomizer_error([&] { road.run(); }),
-              "The input image may not lie inside the working folder \"" + road.environment.workingFolder.root() +
-                  "\", which the randomizer empties");
-    EXPECT_TRUE(fs::exists(road.input));
-
-    road.input = road.scratch.file("input.bin");
-    road.write_input();
-    road.output = road.working_file("game.bin");
-    EXPECT_EQ(randomizer_error([&] { road.run(); }),
-              "The output image may not lie inside the working folder \"" + road.environment.workingFolder.root() +
-                  "\", which the randomizer removes");
-    EXPECT_TRUE(road.calls.empty());
-    EXPECT_TRUE(fs::exists(road.working_file("sub/input.bin")));
-}
-
 // The working folder is emptied before the extraction and removed after the
 // build; where a link or a file stands in its place, nothing is removed and
-// the run stops before the extraction.
+// the run stops before the extraction (the check before the generation
+// writes anything refuses it first; this is the removal's own guard).
 TEST(DiscImage, WorkingFolderThatIsALinkOrAFileIsRefused) {
     struct Case {
         const char* what;
@@ -228,7 +213,7 @@ TEST(DiscImage, WorkingFolderThatIsALinkOrAFileIsRefused) {
                 EXPECT_EQ(testing::read_file(road.scratch.file(kept)), (ByteArray{1, 2, 3}));
             }
         }
-        EXPECT_EQ(road.out.str(), "Checking input image...\n");
+        EXPECT_EQ(road.out.str(), "Checking input image...\nExtracting game files...\n");
     }
 }
 
@@ -242,12 +227,12 @@ TEST(DiscImage, RemovalAfterTheBuildRefusesALink) {
     const std::string root = road.environment.workingFolder.root();
     const std::string entry = root.substr(0, root.size() - 1);
     road.environment.runTool = [&](const std::string& program, const std::vector<std::string>& arguments) {
-        const std::optional<int> status = run_tool(program, arguments);
+        const ToolEnd end = run_tool(program, arguments);
         if (program == build_tool(road.environment)) {
             fs::rename(entry, road.scratch.file("moved"));
             fs::create_directory_symlink(road.scratch.file("mine"), entry);
         }
-        return status;
+        return end;
     };
     EXPECT_EQ(randomizer_error([&] { road.run(); }),
               "The working folder \"" + root +
@@ -255,92 +240,6 @@ TEST(DiscImage, RemovalAfterTheBuildRefusesALink) {
                   "its own: remove the link and run again");
     EXPECT_EQ(testing::read_file(road.scratch.file("mine/keep.txt")), (ByteArray{1, 2, 3}));
     EXPECT_TRUE(fs::exists(road.output));
-}
-
-// The output image, its cue sheet and the log may not be the input image by
-// any of its names, nor may the log lie in the working folder; their folders
-// must exist. Each is refused before the extraction, the input untouched.
-TEST(DiscImage, OutputsThatWouldReplaceTheInputOrGoNowhereAreRefused) {
-    struct Case {
-        const char* what;
-        std::function<void(DiscRoad&)> arrange;
-        std::function<std::string(const DiscRoad&)> message;
-    };
-    const auto is_input = [](const char* what, const char* option) {
-        return [what, option](const DiscRoad& road) {
-            const std::string path = std::string(what) == "cue sheet" ? road.scratch.file("disc.cue")
-                                     : std::string(what) == "log"     ? road.log_path
-                                                                      : road.output;
-            return "The " + std::string(what) + " \"" + path + "\" is the input image, which it would replace: " +
-                   "name another with --" + option;
-        };
-    };
-    const std::vector<Case> cases{
-        {"the same path", [](DiscRoad& road) { road.output = road.input; }, is_input("output image", "outputrom")},
-        {"another spelling",
-         [](DiscRoad& road) {
-             fs::create_directories(road.scratch.file("out"));
-             road.output = road.scratch.file("out/.././input.bin");
-         },
-         is_input("output image", "outputrom")},
-        {"a link",
-         [](DiscRoad& road) {
-             fs::create_symlink(road.input, road.scratch.file("alias.bin"));
-             road.output = road.scratch.file("alias.bin");
-         },
-         is_input("output image", "outputrom")},
-        {"a hard link",
-         [](DiscRoad& road) {
-             fs::create_hard_link(road.input, road.scratch.file("hard.bin"));
-             road.output = road.scratch.file("hard.bin");
-         },
-         is_input("output image", "outputrom")},
-        {"the cue sheet",
-         [](DiscRoad& road) {
-             fs::rename(road.input, road.scratch.file("disc.cue"));
-             road.input = road.scratch.file("disc.cue");
-             road.output = road.scratch.file("disc.bin");
-         },
-         is_input("cue sheet", "outputrom")},
-        {"the log", [](DiscRoad& road) { road.log_path = road.input; }, is_input("log", "outputlog")},
-        {"the log in the working folder",
-         [](DiscRoad& road) { road.log_path = road.working_file("game.json"); },
-         [](const DiscRoad& road) {
-             return "The log may not lie inside the working folder \"" + road.environment.workingFolder.root() +
-                    "\", which the randomizer removes";
-         }},
-        {"no folder for the image",
-         [](DiscRoad& road) { road.output = road.scratch.file("nowhere/game.bin"); },
-         [](const DiscRoad& road) {
-             return "The folder \"" + road.scratch.file("nowhere") +
-                    "\" of the output image does not exist: create it or name another place with --outputrom";
-         }},
-        {"a file for the image's folder",
-         [](DiscRoad& road) {
-             testing::write_file(road.scratch.file("plain"), ByteArray{0});
-             road.output = road.scratch.file("plain/game.bin");
-         },
-         [](const DiscRoad& road) {
-             return "The folder \"" + road.scratch.file("plain") +
-                    "\" of the output image is not a folder: create it or name another place with --outputrom";
-         }},
-        {"no folder for the log",
-         [](DiscRoad& road) { road.log_path = road.scratch.file("nowhere/game.json"); },
-         [](const DiscRoad& road) {
-             return "The folder \"" + road.scratch.file("nowhere") +
-                    "\" of the log does not exist: create it or name another place with --outputlog";
-         }},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        DiscRoad road;
-        road.write_input();
-        test.arrange(road);
-        EXPECT_EQ(randomizer_error([&] { road.run(); }), test.message(road));
-        EXPECT_TRUE(road.calls.empty());
-        EXPECT_EQ(fs::file_size(road.input), INPUT_IMAGE_SIZE);
-        EXPECT_FALSE(fs::exists(road.environment.workingFolder.root()));
-    }
 }
 
 TEST(DiscImage, ExtractionToolFailures) {
@@ -357,6 +256,14 @@ TEST(DiscImage, ExtractionToolFailures) {
     fs::resize_file(road.input, INPUT_IMAGE_SIZE);
     EXPECT_EQ(randomizer_error([&] { road.run(); }),
               "Could not extract the input image: \"" + FAKE_TOOLS + "/dumpsxiso\" ended with status 2");
+    EXPECT_TRUE(road.no_pass_ran());
+
+    // A tool that a signal ends says so.
+    road.environment.runTool = [](const std::string&, const std::vector<std::string>&) {
+        return ToolEnd{ToolEnd::How::Signalled, SIGKILL};
+    };
+    EXPECT_EQ(randomizer_error([&] { road.run(); }),
+              "Could not extract the input image: \"" + FAKE_TOOLS + "/dumpsxiso\" was ended by signal 9 (Killed)");
     EXPECT_TRUE(road.no_pass_ran());
 }
 
@@ -390,6 +297,106 @@ TEST(DiscImage, FailuresAfterTheExtractionLeaveTheWorkingFolder) {
     EXPECT_EQ(testing::read_file(missing_builder.working_file(DATA_ARCHIVE_FILE)).get_byte(DiscRoad::MARKED_BYTE),
               DiscRoad::MARK);
     EXPECT_FALSE(fs::exists(missing_builder.output));
+}
+
+// What the build tool does in place of building: writes these files (a
+// partial image, say) and ends so.
+struct BuildOutcome {
+    std::vector<std::pair<std::string, std::string>> writes;  // the file's name in "out/", its text
+    ToolEnd end;
+};
+
+// The road with a build tool that does what the outcome says.
+void build_as(DiscRoad& road, const BuildOutcome& outcome) {
+    road.environment.runTool = [&road, outcome](const std::string& program, const std::vector<std::string>& arguments) {
+        if (program != build_tool(road.environment)) return run_tool(program, arguments);
+        for (const auto& [name, text] : outcome.writes) {
+            std::ofstream(road.scratch.file("out/" + name), std::ios::binary) << text;
+        }
+        return outcome.end;
+    };
+}
+
+// A build that fails, or that ends well without writing both files, leaves
+// the earlier image and cue sheet as they were and nothing else in their
+// folder; where there were none, what it wrote is removed.
+TEST(DiscImage, FailedBuildKeepsTheEarlierImageAndCueSheet) {
+    const std::string mkpsxiso = "\"" + FAKE_TOOLS + "/mkpsxiso\"";
+    struct Case {
+        const char* what;
+        BuildOutcome outcome;
+        std::function<std::string(const DiscRoad&)> message;
+    };
+    const auto part_message = [](const DiscRoad&) {
+        return std::string("Could not build disc image. Maybe the file is currently in use?");
+    };
+    const std::vector<Case> cases{
+        {"a status other than 0 after a partial image", {{{"game.bin", "part"}}, exited(1)}, part_message},
+        {"a tool that could not be run", {{}, {ToolEnd::How::NotStarted, ENOENT}}, part_message},
+        {"a signal after a partial image",
+         {{{"game.bin", "part"}, {"game.cue", "FILE"}}, {ToolEnd::How::Signalled, SIGKILL}},
+         [mkpsxiso](const DiscRoad&) {
+             return "Could not build disc image: " + mkpsxiso + " was ended by signal 9 (Killed)";
+         }},
+        {"status 0 without a cue sheet",
+         {{{"game.bin", "new"}}, exited(0)},
+         [mkpsxiso](const DiscRoad& road) {
+             return "Could not build disc image: " + mkpsxiso + " ended without writing the cue sheet \"" +
+                    road.scratch.file("out/game.cue") + "\"";
+         }},
+        {"status 0 without an image",
+         {{{"game.cue", "new"}}, exited(0)},
+         [mkpsxiso](const DiscRoad& road) {
+             return "Could not build disc image: " + mkpsxiso + " ended without writing the output image \"" +
+                    road.output + "\"";
+         }},
+    };
+    for (const bool earlier : {true, false}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + (earlier ? ", with earlier files" : ", without earlier files"));
+            DiscRoad road;
+            road.write_input();
+            if (earlier) {
+                std::ofstream(road.output, std::ios::binary) << "earlier image";
+                std::ofstream(road.scratch.file("out/game.cue"), std::ios::binary) << "earlier cue";
+            }
+            build_as(road, test.outcome);
+            EXPECT_EQ(randomizer_error([&] { road.run(); }), test.message(road));
+            if (earlier) {
+                EXPECT_EQ(testing::names_in(road.scratch.file("out")), (std::vector<std::string>{"game.bin", "game.cue"}));
+                EXPECT_EQ(testing::read_text_file(road.output), "earlier image");
+                EXPECT_EQ(testing::read_text_file(road.scratch.file("out/game.cue")), "earlier cue");
+            } else {
+                EXPECT_EQ(testing::names_in(road.scratch.file("out")), std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+// A build that succeeds replaces the earlier files, also through a link to
+// the image, and leaves nothing hidden beside them.
+TEST(DiscImage, BuildThatSucceedsReplacesTheEarlierFiles) {
+    for (const bool through_link : {false, true}) {
+        SCOPED_TRACE(through_link ? "through a link" : "in place");
+        DiscRoad road;
+        road.write_input();
+        std::string image = road.output;
+        if (through_link) {
+            fs::create_directories(road.scratch.file("store"));
+            image = road.scratch.file("store/game.bin");
+            fs::create_symlink(image, road.output);
+        }
+        std::ofstream(image, std::ios::binary) << "earlier image";
+        std::ofstream(road.scratch.file("out/game.cue"), std::ios::binary) << "earlier cue";
+        road.run();
+        EXPECT_FALSE(testing::read_fake_disc(road.output).empty());
+        EXPECT_EQ(testing::read_text_file(road.scratch.file("out/game.cue")).rfind("FILE \"game.bin\" BINARY\n", 0), 0u);
+        EXPECT_EQ(testing::names_in(road.scratch.file("out")), (std::vector<std::string>{"game.bin", "game.cue"}));
+        if (through_link) {
+            EXPECT_TRUE(fs::is_symlink(road.output));
+            EXPECT_EQ(testing::names_in(road.scratch.file("store")), std::vector<std::string>{"game.bin"});
+        }
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "patches/balance/original_game_balance.hpp"
 #include "patches/patch_list.hpp"
 #include "support/disc_generation.hpp"
 #include "support/game_file_fixture.hpp"
@@ -85,6 +87,24 @@ TEST(GameDataCheck, EveryMissingPieceIsNamedBeforeTheExtraction) {
     }
 }
 
+// A stored balance image of another size than the balance file's, which the
+// patch itself would refuse after the extraction, is told before it.
+TEST(GameDataCheck, StoredBalanceOfTheWrongSizeIsNamedBeforeTheExtraction) {
+    LackingGeneration generation;
+    generation.gameFiles.makePatches = [](const RandomizerSettings& settings, const WorkingFolder& folder) {
+        PatchList list = build_patch_list(settings, folder);
+        for (PatchListEntry& entry : list) {
+            if (entry.name == "PatchOriginalGameBalance") {
+                entry.patch = std::make_unique<PatchOriginalGameBalance>(folder, ByteArray(ORIGINAL_BALANCE_SIZE + 1, 0));
+            }
+        }
+        return list;
+    };
+    EXPECT_EQ(generation.stops({"--preset=default", "--mode=classic", "--instant-text=N"}),
+              LACKS + "the stored original game balance (original_balance.bin of its game data folder, which is "
+                      "11172 bytes long, not 11171; turn off originalGameBalance in the preset's gameSettings)\n");
+}
+
 // An enemy mode whose plan takes types into maps needs the check words and
 // quad offsets of the enemy tables, which the shipped tables lack.
 TEST(GameDataCheck, EnemyImportsNameWhatTheEnemyTablesLack) {
@@ -106,8 +126,8 @@ TEST(GameDataCheck, PatchedFilesRoadStopsBeforeLoading) {
     EXPECT_FALSE(fs::exists(generation.scratch.file("patched")));
 }
 
-// A missing output folder stops the run after the input image is checked and
-// before the extraction, whatever game data the build holds.
+// A missing output folder stops the run before the input image is checked
+// and the extraction, whatever game data the build holds.
 TEST(GameDataCheck, MissingOutputFolderStopsBeforeTheExtraction) {
     testing::DiscGeneration generation(testing::small_fixture_game_files());
     fs::remove_all(generation.scratch.file("out"));
@@ -115,7 +135,7 @@ TEST(GameDataCheck, MissingOutputFolderStopsBeforeTheExtraction) {
     EXPECT_EQ(generation.run_main_routine({"--preset=default", "--mode=classic", "--instant-text=N"}, "game", err), 1);
     EXPECT_EQ(err, "ERROR: The folder \"" + generation.scratch.file("out") +
                        "\" of the output image does not exist: create it or name another place with --outputrom\n");
-    EXPECT_NE(generation.out.str().find("Checking input image...\n"), std::string::npos);
+    EXPECT_EQ(generation.out.str().find("Checking input image..."), std::string::npos);
     EXPECT_EQ(generation.out.str().find("Extracting game files..."), std::string::npos);
     EXPECT_FALSE(fs::exists(generation.gameFiles.workingFolder.root()));
 }

@@ -118,7 +118,7 @@ TEST(LogFile, WrittenWithoutFinalLineFeedAndFailuresAreErrors) {
 
     const std::string missing = folder.file("missing/log.json");
     EXPECT_EQ(message_of([&] { write_log_file(log, missing); }),
-              "Could not open output log file for writing at path '" + missing + "'");
+              "Could not open output log file for writing at path '" + missing + "': No such file or directory");
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EQ(message_of([&] { write_log_file(log, "/dev/full"); }),
                   "Could not write output log file at path '/dev/full': No space left on device");
@@ -205,7 +205,7 @@ TEST(RandomizeWorld, DebugLogHoldsTheSolverSteps) {
     FixtureRun unwritable({"--mode=classic"});
     unwritable.randomize({"--debuglog=" + folder.file("missing/debug.json")});
     EXPECT_NE(unwritable.out.str().find("Warning: Could not write the solver log file at path \"" +
-                                        folder.file("missing/debug.json") + "\".\n"),
+                                        folder.file("missing/debug.json") + "\": No such file or directory.\n"),
               std::string::npos);
     if (std::filesystem::exists("/dev/full")) {
         FixtureRun full({"--mode=classic"});

@@ -15,8 +15,9 @@ namespace kelmora {
 namespace {
 
 // A Nightmare-mode generation on the full-size synthetic files, from the
-// input image to the new image, with the patches this build has (the dream
-// dungeon among them, with the fixture's digests of the hooked code).
+// input image to the new image, with every patch the Nightmare mode's
+// settings call for (the dream dungeon among them, with the fixture's
+// digests of the hooked code).
 TEST(NightmareGenerationSlow, BuildsItsImageWithTheDreamDungeon) {
     testing::DiscGeneration generation;
     const testing::ImageGeneration& nightmare = testing::image_generation("nightmare dream-dungeon");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,7 +8,9 @@
 #include "app/argument_map.hpp"
 #include "app/patched_files.hpp"
 #include "gamefiles/psx_exe_file.hpp"
+#include "support/child_process.hpp"
 #include "support/game_files_run.hpp"
+#include "support/program_run.hpp"
 #include "support/randomizer_error.hpp"
 
 namespace kelmora {
@@ -26,7 +27,6 @@ struct NamedFiles : testing::GameFilesRun {
     std::vector<ByteArray> balanceLoaded;
     std::string datas = scratch.file("in/DATAS.BIN");
     std::string exe = scratch.file("in/KELM_CD.EXE");
-    std::string log_path = scratch.file("log.json");
 
     NamedFiles() {
         testing::write_fixture_working_folder(files, environment.workingFolder.root());
@@ -51,7 +51,7 @@ struct NamedFiles : testing::GameFilesRun {
         std::vector<const char*> argv{"kelmora_randomizer"};
         for (const std::string& option : options) argv.push_back(option.c_str());
         const ArgumentMap arguments(static_cast<int>(argv.size()), argv.data());
-        patch_named_files(arguments, log_path, environment.makePatches(settings, environment.workingFolder), tiny.items,
+        patch_named_files(arguments, environment.makePatches(settings, environment.workingFolder), tiny.items,
                           tiny.world, environment, out);
     }
 };
@@ -97,64 +97,27 @@ TEST(PatchedFiles, BothFilesAreLoadedFromTheirOptions) {
     EXPECT_TRUE(road.no_pass_ran());
 }
 
-// Saving the patched files may not replace the files given with "datas" or
-// "exe", whatever the spelling of the folder, nor may the log; the log's
-// folder must exist. Each is refused before anything is loaded or patched.
-TEST(PatchedFiles, OutputsThatWouldReplaceTheGivenFilesAreRefused) {
-    const auto replaces = [](const std::string& path, const std::string& given, const std::string& option) {
-        return "The " + std::string(option == "outputlog" ? "log" : "patched file") + " \"" + path +
-               "\" is the file given with --" + given + ", which it would replace: name another with --" + option;
-    };
-    struct Case {
-        const char* what;
-        // The options of the road, and the message they give.
-        std::function<std::vector<std::string>(NamedFiles&)> options;
-        std::function<std::string(const NamedFiles&)> message;
-    };
-    const std::vector<Case> cases{
-        {"the folder of the data archive",
-         [](NamedFiles& road) {
-             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe,
-                                             "--patched-dir=" + road.scratch.file("in")};
-         },
-         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/DATAS.BIN"), "datas", "patched-dir"); }},
-        {"another spelling of it",
-         [](NamedFiles& road) {
-             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe,
-                                             "--patched-dir=" + road.scratch.file("in/../in/")};
-         },
-         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/../in/DATAS.BIN"), "datas", "patched-dir"); }},
-        {"the names crossed",
-         [](NamedFiles& road) {
-             return std::vector<std::string>{"--datas=" + road.exe, "--exe=" + road.datas,
-                                             "--patched-dir=" + road.scratch.file("in")};
-         },
-         [&](const NamedFiles& road) { return replaces(road.scratch.file("in/DATAS.BIN"), "exe", "patched-dir"); }},
-        {"the log is the executable",
-         [](NamedFiles& road) {
-             road.log_path = road.exe;
-             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe};
-         },
-         [&](const NamedFiles& road) { return replaces(road.exe, "exe", "outputlog"); }},
-        {"no folder for the log",
-         [](NamedFiles& road) {
-             road.log_path = road.scratch.file("nowhere/log.json");
-             return std::vector<std::string>{"--datas=" + road.datas, "--exe=" + road.exe};
-         },
-         [](const NamedFiles& road) {
-             return "The folder \"" + road.scratch.file("nowhere") +
-                    "\" of the log does not exist: create it or name another place with --outputlog";
-         }},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        NamedFiles road;
-        const std::vector<std::string> options = test.options(road);
-        EXPECT_EQ(randomizer_error([&] { road.run(options); }), test.message(road));
-        EXPECT_TRUE(road.no_pass_ran());
-        EXPECT_EQ(read_file(road.datas), road.files.dataArchive);
-        EXPECT_EQ(read_file(road.exe), road.files.mainExecutable);
+// The two patched files are written whole before either replaces its
+// earlier file, so that a failure on the second (here an earlier executable
+// that an ordinary user may not replace) leaves the earlier pair.
+TEST(PatchedFiles, FailedSaveLeavesTheEarlierPair) {
+    NamedFiles road;
+    const std::string folder = road.scratch.file("patched");
+    fs::create_directories(folder);
+    testing::write_file(folder + "/DATAS.BIN", ByteArray{'o', 'l', 'd'});
+    testing::write_file(folder + "/KELM_CD.EXE", ByteArray{'o', 'l', 'd', '!'});
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(road.scratch.path())) {
+        fs::permissions(entry.path(), fs::perms(0777));
     }
+    fs::permissions(road.scratch.path(), fs::perms(0777));
+    fs::permissions(folder + "/KELM_CD.EXE", fs::perms(0444));
+    const std::string error = testing::in_child_process([] { testing::drop_superuser(); }, [&] {
+        return randomizer_error([&] { road.run({"--datas=" + road.datas, "--exe=" + road.exe, "--patched-dir=" + folder}); });
+    });
+    EXPECT_EQ(error, "Could not output binary file at '" + folder + "/KELM_CD.EXE': Permission denied");
+    EXPECT_EQ(read_file(folder + "/DATAS.BIN"), (ByteArray{'o', 'l', 'd'}));
+    EXPECT_EQ(read_file(folder + "/KELM_CD.EXE"), (ByteArray{'o', 'l', 'd', '!'}));
+    EXPECT_EQ(testing::names_in(folder), (std::vector<std::string>{"DATAS.BIN", "KELM_CD.EXE"}));
 }
 
 }  // namespace

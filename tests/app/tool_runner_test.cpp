@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,7 +31,7 @@ TEST(ToolRunner, ArgumentsReachTheProgramUnchanged) {
     std::vector<std::string> with_log{log};
     with_log.insert(with_log.end(), arguments.begin(), arguments.end());
 
-    EXPECT_EQ(run_tool(FAKE_TOOLS + "/record_arguments", with_log), 0);
+    EXPECT_EQ(run_tool(FAKE_TOOLS + "/record_arguments", with_log), exited(0));
 
     std::string recorded = testing::read_text_file(log);
     ASSERT_FALSE(recorded.empty());
@@ -38,13 +40,32 @@ TEST(ToolRunner, ArgumentsReachTheProgramUnchanged) {
     EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
-TEST(ToolRunner, ExitStatusOrNothing) {
+// How the program ended: its status, the signal that ended it, or that it
+// could not be started and why; and how messages say so.
+TEST(ToolRunner, HowTheProgramEnded) {
     ScratchFolder scratch;
-    // The extraction stand-in ends with 2 when its arguments are wrong.
-    EXPECT_EQ(run_tool(FAKE_TOOLS + "/dumpsxiso", {}), 2);
-    EXPECT_EQ(run_tool(scratch.file("missing"), {}), std::nullopt);
-    // Found by its path only, never searched for.
-    EXPECT_EQ(run_tool("record_arguments", {scratch.file("log")}), std::nullopt);
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        ToolEnd end;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        // The extraction stand-in ends with 2 when its arguments are wrong.
+        {"a status", FAKE_TOOLS + "/dumpsxiso", {}, exited(2), "ended with status 2"},
+        {"a signal", "/bin/sh", {"-c", "kill -KILL $$"}, {ToolEnd::How::Signalled, SIGKILL}, "was ended by signal 9 (Killed)"},
+        {"no program", scratch.file("missing"), {}, {ToolEnd::How::NotStarted, ENOENT}, "could not be run"},
+        // Found by its path only, never searched for.
+        {"a name to search for", "record_arguments", {scratch.file("log")}, {ToolEnd::How::NotStarted, ENOENT},
+         "could not be run"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const ToolEnd end = run_tool(test.program, test.arguments);
+        EXPECT_EQ(end, test.end);
+        EXPECT_EQ(tool_end_text(end), test.text);
+    }
 }
 
 // What the program writes goes nowhere: here the usage text that the
@@ -57,12 +78,12 @@ TEST(ToolRunner, OutputIsDiscarded) {
     std::FILE* file = std::fopen(captured.c_str(), "w");
     ASSERT_NE(file, nullptr);
     ::dup2(::fileno(file), 2);
-    const std::optional<int> status = run_tool(FAKE_TOOLS + "/dumpsxiso", {"only one"});
+    const ToolEnd end = run_tool(FAKE_TOOLS + "/dumpsxiso", {"only one"});
     ::dup2(saved, 2);
     ::close(saved);
     std::fclose(file);
 
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(end, exited(2));
     EXPECT_EQ(testing::read_text_file(captured), "");
 }
 

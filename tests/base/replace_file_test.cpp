@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -150,6 +152,120 @@ TEST(ReplaceFile, FullDeviceIsNotWritten) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
     EXPECT_EQ(outcome(replace_file("/dev/full", std::string(100, 'x'))), "not written: No space left on device");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// The temporary name is cut short where the file's own name is long, so
+// that every name a folder may hold can be written.
+TEST(ReplaceFile, LongestNamesCanBeWritten) {
+    for (const std::size_t length : {200, 240, 255}) {
+        ScratchFolder folder;
+        const std::string name = std::string(length - 5, 'n') + ".json";
+        EXPECT_EQ(outcome(replace_file(folder.file(name), "first")), "written") << length;
+        EXPECT_EQ(outcome(replace_file(folder.file(name), "second")), "written") << length;
+        EXPECT_EQ(read_text_file(folder.file(name)), "second");
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{name});
+    }
+}
+
+// Files written under their temporary names replace nothing until they are
+// put in place; one never put in place is removed.
+TEST(ReplaceFile, WrittenFilesReplaceTheOldOnlyWhenPutInPlace) {
+    ScratchFolder folder;
+    write_text(folder.file("a.bin"), "old a");
+    {
+        FileReplacement replacement;
+        EXPECT_EQ(outcome(replacement.write(folder.file("a.bin"), "new a", 5)), "written");
+        EXPECT_EQ(read_text_file(folder.file("a.bin")), "old a");
+        EXPECT_EQ(names_in(folder.path()).size(), 2u);
+    }
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.bin"});
+    EXPECT_EQ(read_text_file(folder.file("a.bin")), "old a");
+
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.write(folder.file("a.bin"), "new a", 5).written());
+    EXPECT_EQ(outcome(replacement.put_in_place()), "written");
+    EXPECT_EQ(read_text_file(folder.file("a.bin")), "new a");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.bin"});
+}
+
+// A signal that ends the process while a file is written leaves the old
+// file and no temporary file; a signal the process ignores stays ignored.
+TEST(ReplaceFile, InterruptedWriteLeavesNoTemporaryFile) {
+    for (const int interrupt : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchFolder folder;
+        const std::string path = folder.file("out.json");
+        write_text(path, "old");
+        const std::optional<int> ended = testing::signal_ending_child([&] {
+            install_interrupt_cleanup();
+            FileReplacement replacement;
+            replacement.write(path, "new", 3);
+            ::raise(interrupt);
+        });
+        EXPECT_EQ(ended, interrupt);
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out.json"}) << interrupt;
+        EXPECT_EQ(read_text_file(path), "old");
+    }
+    EXPECT_EQ(testing::signal_ending_child([] {
+                  std::signal(SIGHUP, SIG_IGN);
+                  install_interrupt_cleanup();
+                  ::raise(SIGHUP);
+              }),
+              std::nullopt);
+}
+
+// What would keep a file from being written is found without writing:
+// where it lies and the system's reason.
+TEST(ReplaceFile, ObstaclesAreFoundBeforeWriting) {
+    ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms(0777));
+    fs::create_directories(folder.file("sub"));
+    fs::create_directories(folder.file("locked"));
+    fs::permissions(folder.file("locked"), fs::perms(0555));
+    fs::create_directories(folder.file("closed/inner"));
+    fs::permissions(folder.file("closed"), fs::perms(0700));
+    write_text(folder.file("plain"), "x");
+    fs::permissions(folder.file("plain"), fs::perms(0666));
+    write_text(folder.file("readonly.txt"), "x");
+    fs::permissions(folder.file("readonly.txt"), fs::perms(0444));
+    fs::create_symlink("locked/out.txt", folder.file("into_locked.txt"));
+    struct Case {
+        std::string path;
+        std::string obstacle;  // "" for none
+    };
+    const std::vector<Case> cases{
+        {"new.txt", ""},
+        {"plain", ""},
+        {"sub", "file: Is a directory"},
+        {"sub/", "file: Is a directory"},
+        {"missing/out.txt", "folder missing: No such file or directory"},
+        {"plain/out.txt", "folder plain: Not a directory"},
+        {"locked/out.txt", "folder locked: Permission denied"},
+        {"into_locked.txt", "folder locked: Permission denied"},
+        {"closed/inner/out.txt", "folder closed/inner: Permission denied"},
+        {"readonly.txt", "file: Permission denied"},
+        {std::string(256, 'n'), "file: File name too long"},
+        {"/dev/null", ""},
+    };
+    const std::string found = in_child_process([] { testing::drop_superuser(); }, [&] {
+        std::string lines;
+        for (const Case& test : cases) {
+            const fs::path path = test.path.starts_with("/") ? fs::path(test.path) : folder.path() / test.path;
+            const std::optional<WriteObstacle> obstacle = replace_file_obstacle(path);
+            lines += test.path.substr(0, 20) + " -> ";
+            if (obstacle && obstacle->place == WriteObstacle::Place::File) lines += "file: " + obstacle->reason();
+            if (obstacle && obstacle->place == WriteObstacle::Place::Folder) {
+                lines += "folder " + obstacle->folder.lexically_relative(folder.path()).string() + ": " +
+                         obstacle->reason();
+            }
+            lines += "\n";
+        }
+        return lines;
+    });
+    std::string expected;
+    for (const Case& test : cases) expected += test.path.substr(0, 20) + " -> " + test.obstacle + "\n";
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"closed", "into_locked.txt", "locked", "plain",
+                                                                 "readonly.txt", "sub"}));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(BinaryFile, SaveThatCannotOpenFails) {
     ScratchFolder folder;
     const std::string path = folder.file("no_such_folder/out.bin");
     BinaryFile file(ByteArray{1, 2, 3});
-    EXPECT_EQ(randomizer_error([&] { file.save(path); }), "Could not output binary file at '" + path + "'");
+    EXPECT_EQ(randomizer_error([&] { file.save(path); }),
+              "Could not output binary file at '" + path + "': No such file or directory");
 }
 
 TEST(BinaryFile, SaveThatCannotWriteFailsInsteadOfReportingSuccess) {

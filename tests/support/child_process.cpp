@@ -58,6 +58,20 @@ std::string in_child_process(const std::function<void()>& prepare, const std::fu
     return result;
 }
 
+std::optional<int> signal_ending_child(const std::function<void()>& call) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            call();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) return std::nullopt;
+    return WTERMSIG(status);
+}
+
 void limit_file_size(std::uint64_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};

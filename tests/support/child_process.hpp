@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kelmora::testing {
@@ -11,6 +12,10 @@ namespace kelmora::testing {
 // text that `call` returned ("exception: " and its message when it threw a
 // standard exception, "child process failed" when it ended otherwise).
 std::string in_child_process(const std::function<void()>& prepare, const std::function<std::string()>& call);
+
+// Runs `call` in a child process of its own and gives the signal that
+// ended it, or nothing when it ended by itself.
+std::optional<int> signal_ending_child(const std::function<void()>& call);
 
 // Limits the files that the process writes to `bytes`: a write beyond it
 // fails with "File too large" instead of ending the process.

@@ -85,16 +85,20 @@ TEST(LogicGraph, FailureToOpenOrWriteIsReportedToTheCaller) {
     }
 }
 
-TEST(LogicGraph, WorldWithoutEndFailsAfterTheLinesBeforeIt) {
+// A graph that cannot be built whole writes nothing: an earlier graph stays
+// as it was, and where there was none there is none.
+TEST(LogicGraph, WorldWithoutEndFailsAndLeavesAnEarlierGraph) {
     ItemTable items;
     World world(items, WorldTables{R"({"a": {}, "inoa": {}})", R"([{"name": "R", "nodeIds": ["a", "inoa"]}])", "[]",
                                    "[]", "{}"});
     ScratchFolder folder;
     EXPECT_EQ(out_of_range_message([&] { write_logic_graph(world, folder.path() / "logic.dot"); }),
               "map::at:  key not found");
-    EXPECT_EQ(read_text_file(folder.file("logic.dot")),
-              "digraph {\n\tgraph [pad=0.5, nodesep=0.7];\n\tnode[shape=rect];\n\tlayout = neato;\n\n\n"
-              "\ta[ label=\"a\"");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("logic.dot")));
+    testing::write_file(folder.file("logic.dot"), ByteArray{'o', 'l', 'd'});
+    EXPECT_EQ(out_of_range_message([&] { write_logic_graph(world, folder.path() / "logic.dot"); }),
+              "map::at:  key not found");
+    EXPECT_EQ(read_text_file(folder.file("logic.dot")), "old");
 }
 
 TEST(Spoiler, HintsByKeyAndItemsByRegion) {

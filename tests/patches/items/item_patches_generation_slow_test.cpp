@@ -1,7 +1,7 @@
 // Whole generations over the fixture world on the full-size synthetic files,
 // from the input image to the new image, with the settings of the new-game,
-// placed-item, boots and progressive-item patches, and the patches that
-// this build has.
+// placed-item, boots and progressive-item patches, and every other patch
+// that those settings call for.
 
 #include <gtest/gtest.h>
 

@@ -98,12 +98,14 @@ TEST(RemoveVideos, AProjectFileWithoutMoviesKeepsItsLines) {
 TEST(RemoveVideos, AProjectFileThatCannotBeOpenedStopsAfterTheExecutables) {
     FolderRun run;
     std::filesystem::remove(run.path(IMAGE_PROJECT_FILE));
-    EXPECT_EQ(randomizer_error([&] { run.run(PatchRemoveVideos(run.folder)); }), "Cannot open build file for read");
+    EXPECT_EQ(randomizer_error([&] { run.run(PatchRemoveVideos(run.folder)); }),
+              "Cannot open build file for read '" + run.path(IMAGE_PROJECT_FILE) + "': No such file or directory");
     EXPECT_NE(read_file(run.path(ENDING_EXECUTABLE_FILE)), run.stock.endingExecutable);
 
     // A folder in its place opens for reading but not for writing.
     std::filesystem::create_directory(run.path(IMAGE_PROJECT_FILE));
-    EXPECT_EQ(randomizer_error([&] { run.run(PatchRemoveVideos(run.folder)); }), "Cannot open build file for write");
+    EXPECT_EQ(randomizer_error([&] { run.run(PatchRemoveVideos(run.folder)); }),
+              "Cannot open build file for write '" + run.path(IMAGE_PROJECT_FILE) + "': Is a directory");
 
     FolderRun missing_executable;
     std::filesystem::remove(missing_executable.path(BOOT_EXECUTABLE_FILE));
