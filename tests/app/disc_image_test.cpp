@@ -135,13 +135,19 @@ TEST(DiscImage, MissingInputNamesInputBinAndThePathGiven) {
     }
 }
 
+// Only an image of exactly the supported release's size is taken: one byte
+// short, one byte over (another release, a padded copy) and an empty file
+// are refused before the extraction.
 TEST(DiscImage, InputOfTheWrongSize) {
     DiscRoad road;
     road.write_input();
-    fs::resize_file(road.input, INPUT_IMAGE_SIZE - 1);
-    EXPECT_EQ(randomizer_error([&] { road.run(); }),
-              "Invalid file size (600359759) on the image file. Make sure you are using a 1.1 US image.");
-    EXPECT_TRUE(road.calls.empty());
+    for (const std::uintmax_t size : {INPUT_IMAGE_SIZE - 1, INPUT_IMAGE_SIZE + 1, std::uintmax_t{0}}) {
+        fs::resize_file(road.input, size);
+        EXPECT_EQ(randomizer_error([&] { road.run(); }),
+                  "Invalid file size (" + std::to_string(size) +
+                      ") on the image file. Make sure you are using a 1.1 US image.");
+        EXPECT_TRUE(road.calls.empty());
+    }
 
     // A folder passes the presence test and fails to give a size.
     fs::remove(road.input);
