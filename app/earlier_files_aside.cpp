@@ -16,9 +16,23 @@ namespace kelmora {
 
 namespace {
 
+// Tries beyond the first name for an earlier file, when names are taken.
+constexpr int ASIDE_NAME_TRIES = 100;
+
 bool is_regular_file(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A hidden name beside the file that nothing has yet.
+std::string free_aside_name(const std::string& target) {
+    std::string name;
+    for (int tries = 0; tries < ASIDE_NAME_TRIES; ++tries) {
+        name = hidden_name_beside(target, (tries == 0 ? "" : "-" + std::to_string(tries)) + ".earlier").string();
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0 && errno == ENOENT) break;
+    }
+    return name;
 }
 
 }  // namespace
@@ -28,7 +42,7 @@ EarlierFilesAside::EarlierFilesAside(std::vector<File> files) {
         Entry entry{std::move(file), "", "", {}};
         entry.target = followed_links(entry.file.path).string();
         if (is_regular_file(entry.target)) {
-            entry.aside = hidden_name_beside(entry.target, ".earlier").string();
+            entry.aside = free_aside_name(entry.target);
             if (std::rename(entry.target.c_str(), entry.aside.c_str()) != 0) {
                 const std::string reason = std::strerror(errno);
                 put_back();

@@ -53,13 +53,19 @@ fs::path nearest_existing_folder(fs::path folder) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-void require_writable(const RunFile& output) {
-    std::string path = output.path;
-    if (output.folderMade) {
-        const fs::path folder = fs::path(path).parent_path();
-        if (!folder.empty() && !exists(folder.string())) path = (nearest_existing_folder(folder) / "new").string();
+// What would keep the output from being written: for one whose folder is
+// made when missing, what would keep the nearest folder that exists from
+// taking a new one.
+std::optional<WriteObstacle> write_obstacle(const RunFile& output) {
+    const fs::path folder = fs::path(output.path).parent_path();
+    if (output.folderMade && !folder.empty() && !exists(folder.string())) {
+        return new_file_obstacle(nearest_existing_folder(folder));
     }
-    const std::optional<WriteObstacle> obstacle = replace_file_obstacle(path);
+    return replace_file_obstacle(output.path);
+}
+
+void require_writable(const RunFile& output) {
+    const std::optional<WriteObstacle> obstacle = write_obstacle(output);
     if (!obstacle) return;
     const std::string place = "name another place with --" + output.option;
     if (obstacle->place == WriteObstacle::Place::File) {

@@ -172,14 +172,19 @@ std::optional<WriteObstacle> replace_file_obstacle(const fs::path& path) {
     if (exists && may_not_write(target)) return obstacle(WriteObstacle::Place::File, errno);
     // A device or a pipe is written in place, whatever its folder allows.
     if (exists && !S_ISREG(existing.st_mode)) return std::nullopt;
-
-    struct stat folder_status {};
-    if (::stat(folder.c_str(), &folder_status) != 0) return obstacle(WriteObstacle::Place::Folder, errno);
-    if (!S_ISDIR(folder_status.st_mode)) return obstacle(WriteObstacle::Place::Folder, ENOTDIR);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return obstacle(WriteObstacle::Place::Folder, errno);
-    }
+    if (std::optional<WriteObstacle> blocked = new_file_obstacle(folder)) return blocked;
     if (!exists && missing_error != ENOENT) return obstacle(WriteObstacle::Place::File, missing_error);
+    return std::nullopt;
+}
+
+std::optional<WriteObstacle> new_file_obstacle(const fs::path& folder) {
+    const auto obstacle = [&](int error) {
+        return std::optional<WriteObstacle>(WriteObstacle{WriteObstacle::Place::Folder, folder, error});
+    };
+    struct stat folder_status {};
+    if (::stat(folder.c_str(), &folder_status) != 0) return obstacle(errno);
+    if (!S_ISDIR(folder_status.st_mode)) return obstacle(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return obstacle(errno);
     return std::nullopt;
 }
 

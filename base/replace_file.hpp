@@ -74,6 +74,10 @@ struct WriteObstacle {
 };
 std::optional<WriteObstacle> replace_file_obstacle(const std::filesystem::path& path);
 
+// What would keep a new file from being made in the folder: it is missing,
+// not a folder, or may not be written.
+std::optional<WriteObstacle> new_file_obstacle(const std::filesystem::path& folder);
+
 // A name beside the target, in its folder, for a file of this process
 // that the user does not see: a full stop, the target's name (cut short
 // where the whole would be longer than a name may be), a full stop, the

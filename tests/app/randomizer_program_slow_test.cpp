@@ -31,12 +31,14 @@ void write_text(const std::string& path, const std::string& text) { std::ofstrea
 TEST(RandomizerProgramSlow, NormalRunBuildsTheImageAndLeavesTheInput) {
     RandomizerFolder folder;
     write_text(folder.file("game.bin"), "earlier image");
+    const fs::file_time_type input_written = fs::last_write_time(folder.file("input.bin"));
     const ProgramOutcome run = folder.run(with(CLASSIC, {"--outputrom=game.bin"}));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(names_in(folder.scratch.path().string()),
               (std::vector<std::string>{"game.bin", "game.cue", "game.json", "input.bin", "presets", "tools"}));
     EXPECT_EQ(fs::file_size(folder.file("input.bin")), INPUT_IMAGE_SIZE);
+    EXPECT_EQ(fs::last_write_time(folder.file("input.bin")), input_written);
     EXPECT_FALSE(testing::read_fake_disc(folder.file("game.bin")).empty());
 }
 
