@@ -282,6 +282,9 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
     // With a writer holding the pipe open, opening it to read does not wait.
     const int writer = ::open(pipe.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
+    // No program writes this one: it is refused at once, not waited for.
+    const std::string idle_pipe = folder.file("idle_pipe");
+    ASSERT_EQ(::mkfifo(idle_pipe.c_str(), 0644), 0);
     const std::string unreachable = folder.file("missing/out.raw");
     std::vector<FailureCase> cases = {
         {"missing executable", {missing, archive, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
@@ -292,10 +295,15 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
          short_executable + ": shorter than its 2048-byte header\n", true},
         {"pipe as executable", {pipe, archive, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
         {"pipe as archive", {executable, pipe, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
+        {"idle pipe as executable", {idle_pipe, archive, "12", "5", audio, trace}, idle_pipe + ": Illegal seek\n", true},
+        {"idle pipe as archive", {executable, idle_pipe, "12", "5", audio, trace}, idle_pipe + ": Illegal seek\n", true},
+        {"device as archive", {executable, "/dev/null", "12", "5", audio, trace}, "/dev/null: not a regular file\n",
+         true},
         {"audio that cannot be created", {executable, archive, "12", "5", unreachable, trace},
          unreachable + ": No such file or directory\n"},
         {"trace that cannot be created", {executable, archive, "12", "5", audio, unreachable},
          unreachable + ": No such file or directory\n"},
+        // The program starts with SIGXFSZ at its default action.
         {"audio beyond the file size limit", {executable, archive, "12", "60", audio, trace},
          audio + ": File too large\n", false, 4096},
     };
@@ -309,9 +317,8 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
     }
     for (const FailureCase& c : cases) {
         for (const std::string& output : {audio, trace, log}) std::filesystem::remove(output);
-        const ProgramRun run = c.file_size_limit ? run_program_with_file_size_limit(TUNERUN_PROGRAM, c.arguments,
-                                                                                    folder, c.file_size_limit)
-                                                 : tunerun(c.arguments);
+        const ProgramRun run =
+            run_program(TUNERUN_PROGRAM, c.arguments, folder, {}, {.file_size_bytes = c.file_size_limit, .seconds = 30});
         EXPECT_EQ(run.exit_code, 1) << c.name;
         EXPECT_EQ(run.errors, c.message) << c.name;
         if (c.input) {
