@@ -261,6 +261,51 @@ TEST_F(TunerunProgramTest, LogThatCannotBeCreatedIsLeftOutSilently) {
     EXPECT_EQ(read_trace(trace).size(), 5u);
 }
 
+// An output that is a game file or another output, by any path, is refused
+// before any output is opened: nothing in the folder changes.
+TEST_F(TunerunProgramTest, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWritten) {
+    const std::string link = folder.file("link.raw");
+    std::filesystem::create_symlink(executable, link);
+    const std::string hard_link = folder.file("hard.bin");
+    std::filesystem::create_hard_link(archive, hard_link);
+    std::filesystem::create_directory(folder.file("sub"));
+    const std::string dotted_audio = folder.file("sub/../out.raw");
+    const std::string link_to_trace = folder.file("to_trace.bin");
+    std::filesystem::create_symlink(trace, link_to_trace);
+    struct Case {
+        std::string name;
+        std::vector<std::string> outputs;  // audio, trace and the log argument
+        std::string output;                // the output refused
+        std::string other;                 // the file it would write over
+        bool trace_exists = true;
+    };
+    const std::vector<Case> cases = {
+        {"audio is the executable", {executable, trace, "-"}, executable, executable},
+        {"trace is the sound archive", {audio, archive, "-"}, archive, archive},
+        {"log is the executable", {audio, trace, executable}, executable, executable},
+        {"audio is a link to the executable", {link, trace, log}, link, executable},
+        {"log is a hard link to the sound archive", {audio, trace, hard_link}, hard_link, archive},
+        {"trace is the audio through dots", {dotted_audio, audio, log}, audio, dotted_audio},
+        {"log is a link to the trace not created yet", {audio, trace, link_to_trace}, link_to_trace, trace, false},
+    };
+    for (const Case& c : cases) {
+        folder.write("out.raw", {'o', 'l', 'd'});
+        folder.write("log.bin", {'o', 'l', 'd'});
+        if (c.trace_exists) {
+            folder.write("trace.bin", {'o', 'l', 'd'});
+        } else {
+            std::filesystem::remove(trace);
+        }
+        const auto before = folder_contents(folder);
+        std::vector<std::string> arguments{executable, archive, "12", "30"};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        const ProgramRun run = tunerun(arguments);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_EQ(run.errors, c.output + ": the same file as " + c.other + ", which it would write over\n") << c.name;
+        EXPECT_EQ(folder_contents(folder), before) << c.name;
+    }
+}
+
 struct FailureCase {
     std::string name;
     std::vector<std::string> arguments;

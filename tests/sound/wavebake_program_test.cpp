@@ -230,6 +230,22 @@ TEST_F(WavebakeProgramTest, FilesThatCannotBeReadAreNamed) {
     EXPECT_FALSE(std::filesystem::exists(audio));
 }
 
+// An output that is an input, by any path, is refused before it is opened:
+// nothing in the folder changes.
+TEST_F(WavebakeProgramTest, OutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    write_records(events, with_key_on_at(0));
+    const std::string link = folder.file("link.raw");
+    std::filesystem::create_symlink(events, link);
+    const auto before = folder_contents(folder);
+    for (const auto& [output, input] : std::vector<std::pair<std::string, std::string>>{
+             {events, events}, {ram, ram}, {link, events}}) {
+        const ProgramRun run = wavebake({ram, events, "1000", output});
+        EXPECT_EQ(run.exit_code, 1) << output;
+        EXPECT_EQ(run.errors, output + ": the same file as " + input + ", which it would write over\n");
+        EXPECT_EQ(folder_contents(folder), before) << output;
+    }
+}
+
 TEST_F(WavebakeProgramTest, OutputThatCannotBeWrittenIsAFailure) {
     write_records(events, with_key_on_at(0));
     const ProgramRun limited = run_program_with_file_size_limit(WAVEBAKE_PROGRAM, {ram, events, "44100", audio}, folder, 4096);
