@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -139,9 +140,9 @@ inline ProgramRun run_program_with_file_size_limit(const std::string& program, c
     return run_program(program, arguments, folder, {}, RunLimits{.file_size_bytes = bytes});
 }
 
-// Everything under the folder: each entry's path with a file's bytes, a
-// symbolic link's target or a mark for anything else, so that a run that
-// creates, writes or truncates anything there shows.
+// Everything under the folder: each entry's path with a file's length and a
+// digest of its bytes, a symbolic link's target or a mark for anything else,
+// so that a run that creates, writes or truncates anything there shows.
 inline std::map<std::string, std::string> folder_contents(const TempFolder& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file(""))) {
@@ -151,7 +152,9 @@ inline std::map<std::string, std::string> folder_contents(const TempFolder& fold
         } else if (entry.is_directory()) {
             contents[path] = "folder";
         } else if (entry.is_regular_file()) {
-            contents[path] = read_text(path);
+            const std::string bytes = read_text(path);
+            contents[path] = std::to_string(bytes.size()) + " bytes, digest " +
+                             std::to_string(std::hash<std::string>{}(bytes));
         } else {
             contents[path] = "neither a file nor a folder";
         }
