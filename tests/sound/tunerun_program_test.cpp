@@ -103,27 +103,51 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TunerunEffectTest,
                                            EffectCase{"s12@-1", {}}, EffectCase{"s12@0", {0}}));
 
 struct VolumeCase {
+    const char* what;
     std::optional<std::string> setting;
-    std::vector<uint32_t> left;
+    std::vector<uint32_t> left;  // the volume call's arguments; none without the call
     std::vector<uint32_t> right;
 };
 
 class TunerunVolumeTest : public TunerunProgramTest, public ::testing::WithParamInterface<VolumeCase> {};
 
-TEST_P(TunerunVolumeTest, SetsTheEffectVolumeWhenTheVariableIsSet) {
-    const ProgramRun run = play("s12", "0", log, "", {{"TUNERUN_VOL", GetParam().setting}});
+TEST_P(TunerunVolumeTest, SetsTheEffectVolumeAfterItsStartWhenTheVariableIsSet) {
+    const ProgramRun run = play(GetParam().what, "0", log, "", {{"TUNERUN_VOL", GetParam().setting}});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const std::vector<RegWriteRecord> records = read_log(log);
-    const std::vector<uint32_t> calls = GetParam().setting ? std::vector<uint32_t>{12} : std::vector<uint32_t>{};
+    const std::vector<uint32_t> calls = GetParam().left.empty() ? std::vector<uint32_t>{} : std::vector<uint32_t>{12};
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_NUMBER)), calls);
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_LEFT)), GetParam().left);
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_RIGHT)), GetParam().right);
+    if (!calls.empty()) {
+        EXPECT_LT(find_write(records, ledger_register(fake_driver::EFFECT_NUMBER), 12),
+                  find_write(records, ledger_register(fake_driver::VOLUME_NUMBER), 12));
+    }
 }
 
+// The variable sets a sound effect's volume alone: music plays without the call.
 INSTANTIATE_TEST_SUITE_P(Settings, TunerunVolumeTest,
-                         ::testing::Values(VolumeCase{std::nullopt, {}, {}}, VolumeCase{"100", {100}, {127}},
-                                           VolumeCase{"", {127}, {127}}, VolumeCase{"100,64", {100}, {64}},
-                                           VolumeCase{"x,64", {127}, {127}}));
+                         ::testing::Values(VolumeCase{"s12", std::nullopt, {}, {}}, VolumeCase{"s12", "100", {100}, {127}},
+                                           VolumeCase{"s12", "", {127}, {127}}, VolumeCase{"s12", "100,64", {100}, {64}},
+                                           VolumeCase{"s12", "x,64", {127}, {127}}, VolumeCase{"12", "100,64", {}, {}}));
+
+// In sound-effect mode the sound-effect tick follows every tick, with the
+// frames rendered before that tick as its position; music runs without it.
+TEST_F(TunerunProgramTest, EffectTickFollowsEveryTick) {
+    for (const auto& [what, counts] : std::vector<std::pair<std::string, std::vector<uint32_t>>>{
+             {"s12", {1, 2, 3, 4, 5}}, {"12", {}}}) {
+        ASSERT_EQ(play(what, "5", log, "0").exit_code, 0) << what;
+        const std::vector<RegWriteRecord> records = read_log(log);
+        EXPECT_THAT(values_written(records, ledger_register(fake_driver::EFFECT_TICKS)), counts) << what;
+        // Each sound-effect tick sees the tick before it counted.
+        EXPECT_THAT(values_written(records, ledger_register(fake_driver::TICKS_SEEN)), counts) << what;
+        for (const RegWriteRecord& record : records) {
+            if (record.address == ledger_register(fake_driver::EFFECT_TICKS)) {
+                EXPECT_EQ(record.position, 735u * (record.value - 1)) << what;
+            }
+        }
+    }
+}
 
 TEST_F(TunerunProgramTest, SixtyTicksAtSixtyPerSecondGiveOneSecondOfSound) {
     const ProgramRun run = play("12", "60", "-", "0");
