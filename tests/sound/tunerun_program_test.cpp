@@ -358,6 +358,8 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
     std::vector<FailureCase> cases = {
         {"missing executable", {missing, archive, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
         {"missing archive", {executable, missing, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
+        {"missing executable and folder as archive", {missing, sub_folder, "12", "5", audio, trace},
+         missing + ": No such file or directory\n", true},
         {"folder as executable", {sub_folder, archive, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
         {"folder as archive", {executable, sub_folder, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
         {"executable shorter than its header", {short_executable, archive, "12", "5", audio, trace},

@@ -207,6 +207,8 @@ TEST_F(WavebakeProgramTest, FilesThatCannotBeReadAreNamed) {
     std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{missing, events, "10", audio}, missing + ": No such file or directory\n"},
         {{ram, missing, "10", audio}, missing + ": No such file or directory\n"},
+        // The image is read first.
+        {{missing, sub_folder, "10", audio}, missing + ": No such file or directory\n"},
         {{sub_folder, events, "10", audio}, sub_folder + ": Is a directory\n"},
         {{ram, sub_folder, "10", audio}, sub_folder + ": Is a directory\n"},
         {{idle_pipe, events, "10", audio}, idle_pipe + ": Illegal seek\n"},
