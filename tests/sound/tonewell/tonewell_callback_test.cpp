@@ -84,6 +84,17 @@ TEST_F(TonewellCallbackTest, MusicLoadedInTheMiddleOfATickWaitsForTheRestOfIt) {
                                              frames_of_ticks(4), frames_of_ticks(5)}));
 }
 
+// A stop leaves the tick count alone: it counts the ticks since the music
+// was started, and the ticks go on.
+TEST_F(TonewellCallbackTest, StoppedMusicKeepsCountingTicks) {
+    ASSERT_EQ(library().music_load(MUSIC, 1), 1);
+    blocks(frames_of_ticks(3));
+    ASSERT_EQ(library().music_stop(), 1);
+    EXPECT_EQ(library().ticks(), 3);
+    block(1);
+    EXPECT_EQ(library().ticks(), 4);
+}
+
 // A reset in the middle of a tick, while music plays and is captured, boots
 // the driver as the init did: music loaded after it plays as from a fresh
 // start, and the capture goes on.
