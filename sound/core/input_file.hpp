@@ -1,8 +1,9 @@
 #pragma once
 
-// Input files read whole: the game files that the interpreter loads and the
-// events file of wavebake. A failure is reported in the runtime's
-// error-report form: the path, a colon, the reason and a line break.
+// Input files: the game files that the interpreter loads and the events file
+// of wavebake, read whole, and wavebake's sound-RAM image. A failure is
+// reported in the runtime's error-report form: the path, a colon, the reason
+// and a line break.
 
 #include <cstdint>
 #include <cstdio>
