@@ -1,5 +1,6 @@
 #include "core/input_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +17,15 @@ namespace {
 // more memory than the bytes actually read.
 constexpr std::size_t READ_PIECE_BYTES = 1 << 20;
 
-bool is_folder(std::FILE* file) {
-    struct stat status {};
-    return ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+// Why a file that is not a regular file cannot be read whole, or null for a
+// regular file: the system's text for a folder and for a pipe (which cannot
+// be measured), "not a regular file" for a device. (A socket cannot even be
+// opened.)
+const char* not_a_regular_file(const struct stat& status) {
+    if (S_ISREG(status.st_mode)) return nullptr;
+    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(status.st_mode)) return std::strerror(ESPIPE);
+    return NOT_A_REGULAR_FILE;
 }
 
 }  // namespace
@@ -27,15 +34,24 @@ std::string input_failure(const std::string& path, const std::string& reason) { 
 
 OpenedInput open_input(const std::string& path) {
     OpenedInput input;
-    InputStream stream(std::fopen(path.c_str(), "rb"));
-    if (!stream) {
+    // Without O_NONBLOCK a pipe that no program writes keeps the open waiting
+    // for ever; the flag changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         input.result.failure = input_failure(path, std::strerror(errno));
         return input;
     }
     input.result.opened = true;
-    // A folder opens like a file and may even report a length.
-    if (is_folder(stream.get())) {
-        input.result.failure = input_failure(path, std::strerror(EISDIR));
+    InputStream stream(::fdopen(fd, "rb"));
+    if (!stream) {
+        input.result.failure = input_failure(path, std::strerror(errno));
+        ::close(fd);
+        return input;
+    }
+    struct stat status {};
+    const char* refused = ::fstat(fd, &status) != 0 ? std::strerror(errno) : not_a_regular_file(status);
+    if (refused) {
+        input.result.failure = input_failure(path, refused);
         return input;
     }
     off_t length = -1;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Input files read whole: the game files that the interpreter loads and the
-// events file of wavebake. A failure is reported in the runtime's
-// error-report form: the path, a colon, the reason and a line break.
+// Input files: the game files that the interpreter loads and the events file
+// of wavebake, read whole, and wavebake's sound-RAM image. A failure is
+// reported in the runtime's error-report form: the path, a colon, the reason
+// and a line break.
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,9 @@ using InputStream = std::unique_ptr<std::FILE, FileCloser>;
 // The reason given for a file whose contents need more memory than there is.
 inline constexpr char TOO_LARGE_FOR_MEMORY[] = "too large to hold in memory";
 
+// The reason given for a device named as an input file.
+inline constexpr char NOT_A_REGULAR_FILE[] = "not a regular file";
+
 // "<path>: <reason>\n".
 std::string input_failure(const std::string& path, const std::string& reason);
 
@@ -36,9 +40,11 @@ struct OpenedInput {
     InputResult result;
 };
 
-// Opens the file and measures its length. A folder and a file without a
-// length to measure (a pipe, a terminal) cannot be read whole: they fail
-// with the system's text for them, as a file that cannot be opened does.
+// Opens the file and measures its length. Only a regular file can be read
+// whole: a folder fails as "Is a directory", a pipe as "Illegal seek" (the
+// system's texts for them) and a device as "not a regular file", as a file
+// that cannot be opened does. A pipe that no program writes is refused at
+// once rather than waited for.
 OpenedInput open_input(const std::string& path);
 
 // Reads the whole file into bytes. Besides the failures of open_input, a

@@ -1,6 +1,7 @@
 #include "tools/output_file.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -38,5 +39,7 @@ bool OutputFile::close() {
     stream_.close();
     return check();
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace sound

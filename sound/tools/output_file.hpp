@@ -38,4 +38,10 @@ private:
     std::string failure_;
 };
 
+// A write beyond the process's file size limit ends the process with the
+// signal SIGXFSZ unless it is ignored; ignored, the write fails with "File too
+// large" and the file's failure is reported as any other. For the start of a
+// console tool's main (never for a library, whose host owns the signals).
+void ignore_file_size_signal();
+
 }  // namespace sound

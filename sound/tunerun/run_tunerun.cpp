@@ -4,6 +4,7 @@
 #include "core/interpreter.hpp"
 #include "core/spu.hpp"
 #include "core/tick_frames.hpp"
+#include "tools/distinct_outputs.hpp"
 #include "tools/output_file.hpp"
 #include "tools/raw_audio.hpp"
 #include "tunerun/tick_trace.hpp"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sound {
 
@@ -131,6 +133,14 @@ int run_tunerun(const std::vector<std::string>& arguments, const char* volume_se
     g_sample = 0;
     if (const std::string failure = load_game_files(*run, memory_limit); !failure.empty()) {
         errors << failure;
+        return EXIT_FAILURE_CODE;
+    }
+
+    std::vector<std::string> written{run->audio_path, run->trace_path};
+    if (run->log_path) written.push_back(*run->log_path);
+    if (const std::string clash = output_clash({run->executable_path, run->sound_archive_path}, written);
+        !clash.empty()) {
+        errors << clash;
         return EXIT_FAILURE_CODE;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/spu.hpp"
 #include "tools/decimal_numbers.hpp"
+#include "tools/distinct_outputs.hpp"
 #include "tools/output_file.hpp"
 #include "tools/raw_audio.hpp"
 #include "wavebake/register_replay.hpp"
@@ -55,6 +56,10 @@ int run_wavebake(const std::vector<std::string>& arguments, uint64_t memory_limi
         return EXIT_FILE_FAILURE;
     }
     const uint64_t total = read_decimal_digits(arguments[2]);
+    if (const std::string clash = output_clash({arguments[0], arguments[1]}, {arguments[3]}); !clash.empty()) {
+        errors << clash;
+        return EXIT_FILE_FAILURE;
+    }
     OutputFile out(arguments[3]);
     if (!out.open()) {
         errors << out.failure();

@@ -17,8 +17,9 @@ inline constexpr char WAVEBAKE_RESUME_UNSUPPORTED[] = "wavebake: voice-state res
 
 // Runs the tool on the arguments after the program name and returns its exit
 // status: 0, 1 for a file failure, 2 for a wrong argument count. An events
-// file whose records need more than memory_limit bytes is refused. Messages
-// go to errors.
+// file whose records need more than memory_limit bytes is refused, and so is
+// an output that is one of the input files (the same file by any path),
+// before it is opened. Messages go to errors.
 int run_wavebake(const std::vector<std::string>& arguments, uint64_t memory_limit, std::ostream& errors);
 
 }  // namespace sound

@@ -14,17 +14,23 @@ namespace sound {
 namespace {
 
 constexpr std::size_t READ_PIECE_RECORDS = 4096;
+constexpr char SHORT_EVENTS_FILE[] = "short events file";
 
 }  // namespace
 
 bool load_sound_ram_image(const std::string& path, std::string& failure) {
-    const InputStream file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const OpenedInput image = open_input(path);
+    if (!image.stream) {
+        failure = image.result.failure;
+        return false;
+    }
+    // A short image fills only what it holds; a file may hold more than its
+    // measured length, so the image is read up to its end.
+    std::fread(spu_get_ram(), 1, spu_get_ram_bytes(), image.stream.get());
+    if (std::ferror(image.stream.get())) {
         failure = input_failure(path, std::strerror(errno));
         return false;
     }
-    // A short image fills only what it holds.
-    std::fread(spu_get_ram(), 1, spu_get_ram_bytes(), file.get());
     return true;
 }
 
@@ -54,7 +60,7 @@ bool read_events_file(const std::string& path, uint64_t memory_limit, std::vecto
         const std::size_t got = std::fread(piece, REG_WRITE_RECORD_BYTES, wanted, input.stream.get());
         for (std::size_t i = 0; i < got; ++i) records.push_back(decode_reg_write_record(piece + i * REG_WRITE_RECORD_BYTES));
         if (got < wanted) {
-            failure = "short events file\n";
+            failure = input_failure(path, SHORT_EVENTS_FILE);
             return false;
         }
     }

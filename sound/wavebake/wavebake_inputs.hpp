@@ -13,7 +13,8 @@ namespace sound {
 
 // Fills sound RAM from address 0 with up to its size of the image's first
 // bytes; a shorter image fills only its own length. False, with the path and
-// the system's error text in failure, when the image cannot be opened.
+// the reason in failure, when the image cannot be opened or read (a folder or
+// a pipe cannot, see open_input).
 bool load_sound_ram_image(const std::string& path, std::string& failure);
 
 // Reads every whole 16-byte record of the events file, in file order; bytes
@@ -21,7 +22,7 @@ bool load_sound_ram_image(const std::string& path, std::string& failure);
 // when the file cannot be opened or measured (a folder or a pipe cannot, see
 // open_input), when its records need more than memory_limit bytes or cannot
 // be allocated, or when it yields fewer records than its length promises
-// ("short events file").
+// ("<path>: short events file").
 bool read_events_file(const std::string& path, uint64_t memory_limit, std::vector<RegWriteRecord>& records,
                       std::string& failure);
 

@@ -169,6 +169,15 @@ TEST_F(DriverHooks, FileRequestTrace) {
     EXPECT_EQ(errors.str(), "load_file sound.bin 16 +8 -> 80020000\n");
 }
 
+// Only a request that is served is traced.
+TEST_F(DriverHooks, FileRequestForAnotherNameIsNotTraced) {
+    g_sound = {1, 2, 3, 4};
+    put_string(NAME, "data\\music.bin");
+    ::setenv("TUNERUN_TRACE", "1", 1);
+    EXPECT_EQ(call_hook(FILE_REQUEST, NAME, 0x80020000, 0, 4), FAULT_FILE_REQUEST);
+    EXPECT_EQ(errors.str(), "load_file data\\music.bin not served\n");
+}
+
 TEST_F(DriverHooks, FileRequestForAnotherNameFaults) {
     struct Case {
         std::string name;

@@ -11,7 +11,7 @@
 // 17, 33, ... and off at ticks 9, 25, ... (a variant keys it on at tick 1
 // alone and never off). The music stop ends the music and keys voice 0 off.
 // The sound-effect start sets up voice 1 over another looping sample, which
-// the first sound-effect tick keys on. The word at P + 0x90 collects the
+// the first sound-effect tick keys on; every sound-effect tick counts itself. The word at P + 0x90 collects the
 // voices keyed on. P is found as the driver tool looks
 // for it, through a signed slot number at RAM offset 0x13A050.
 //
@@ -53,6 +53,8 @@ enum LedgerSlot : uint32_t {
     VOLUME_LEFT = 6,
     VOLUME_RIGHT = 7,
     BANK_WORD = 8,      // the word at RAM offset 0x1D7DC4 when the bank select runs
+    EFFECT_TICKS = 9,   // the sound-effect tick's count of its own calls
+    TICKS_SEEN = 10,    // the driver's tick count (P + 4) when the sound-effect tick runs
 };
 
 constexpr uint32_t ledger_register(LedgerSlot slot) { return 0x1F801DC0 + 2 * slot; }
@@ -222,7 +224,9 @@ inline Program tick(const Options& options) {
 
 inline Program effect_tick() {
     Program p;
-    p.li(t0, STATE_ADDRESS).add({lw(t1, t0, 0x10), addiu(t1, t1, 1), sw(t1, t0, 0x10), ori(t2, zero, 1)});
+    p.li(t0, STATE_ADDRESS).add({lw(t1, t0, 0x10), addiu(t1, t1, 1), sw(t1, t0, 0x10)});
+    p.li(t9, SPU).add({sh(t1, t9, ledger_offset(EFFECT_TICKS)), lw(t3, t0, 4), sh(t3, t9, ledger_offset(TICKS_SEEN))});
+    p.add({ori(t2, zero, 1)});
     Program key_on;
     key_on.li(t9, SPU).add({ori(t3, zero, 2), sh(t3, t9, 0x188), lw(t5, t0, 0x90), ori(t5, t5, 2), sw(t5, t0, 0x90)});
     when_equal(p, t1, t2, key_on);

@@ -57,6 +57,7 @@ TEST(InputFile, FileThatCannotBeReadWholeSaysWhy) {
         {"missing file", folder.file("missing.bin"), false, "No such file or directory"},
         {"folder", folder.file(""), true, "Is a directory"},
         {"pipe", pipe, true, "Illegal seek"},
+        {"device", "/dev/null", true, "not a regular file"},
     };
     // A kernel file reports a page as its length but holds less.
     const std::string kernel_file = "/sys/kernel/mm/transparent_hugepage/enabled";

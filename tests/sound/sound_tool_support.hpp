@@ -8,16 +8,22 @@
 #include "tunerun/tick_trace.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,11 +50,22 @@ inline std::string read_text(const std::string& path) {
 // Environment settings of a run: a value, or none to remove the variable.
 using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// Limits of a run: the bytes the program may write to a file (0 for no
+// limit) and the seconds it may run before it is killed and the test fails.
+struct RunLimits {
+    uint64_t file_size_bytes = 0;
+    int seconds = 300;
+};
+
 // Runs the program with the arguments and waits for it. The tools' own
 // environment variables are removed unless the changes set them; standard
-// output and standard error go to files in the folder.
+// output and standard error go to files in the folder. The program starts
+// with SIGXFSZ at its default action, as from a shell, whatever this process
+// does with the signal: a program that does not ignore it is ended by a write
+// beyond the file size limit.
 inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
-                              const TempFolder& folder, const EnvironmentChanges& changes = {}) {
+                              const TempFolder& folder, const EnvironmentChanges& changes = {},
+                              const RunLimits& limits = {}) {
     std::vector<std::string> environment;
     auto changed = [&](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('='));
@@ -71,20 +88,41 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
 
     const std::string output_path = folder.file("program.stdout");
     const std::string errors_path = folder.file("program.stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const rlimit file_size{static_cast<rlim_t>(limits.file_size_bytes), static_cast<rlim_t>(limits.file_size_bytes)};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output < 0 || errors < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(126);
+        ::close(output);
+        ::close(errors);
+        if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) ::_exit(126);
+        if (limits.file_size_bytes != 0 && ::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(126);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
     ProgramRun run;
-    if (spawned != 0) {
+    if (pid < 0) {
         ADD_FAILURE() << "cannot start " << program;
         return run;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    bool killed = false;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) {
+            ADD_FAILURE() << "cannot wait for " << program;
+            return run;
+        }
+        if (!killed && std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << program << " still ran after " << limits.seconds << " seconds";
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.errors = read_text(errors_path);
@@ -95,14 +133,33 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
 }
 
 // Runs the program as run_program does, with the files it writes limited to
-// about `bytes` (in the shell's blocks of 512 bytes): a write beyond the
-// limit fails with "File too large" instead of ending the program.
+// `bytes`: a write beyond the limit fails with "File too large" when the
+// program ignores SIGXFSZ, and otherwise ends it.
 inline ProgramRun run_program_with_file_size_limit(const std::string& program, const std::vector<std::string>& arguments,
                                                    const TempFolder& folder, uint64_t bytes) {
-    std::vector<std::string> shell{"-c", "trap '' XFSZ; ulimit -f " + std::to_string(bytes / 512) + "; exec \"$0\" \"$@\"",
-                                   program};
-    shell.insert(shell.end(), arguments.begin(), arguments.end());
-    return run_program("/bin/sh", shell, folder);
+    return run_program(program, arguments, folder, {}, RunLimits{.file_size_bytes = bytes});
+}
+
+// Everything under the folder: each entry's path with a file's length and a
+// digest of its bytes, a symbolic link's target or a mark for anything else,
+// so that a run that creates, writes or truncates anything there shows.
+inline std::map<std::string, std::string> folder_contents(const TempFolder& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file(""))) {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink()) {
+            contents[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            contents[path] = "folder";
+        } else if (entry.is_regular_file()) {
+            const std::string bytes = read_text(path);
+            contents[path] = std::to_string(bytes.size()) + " bytes, digest " +
+                             std::to_string(std::hash<std::string>{}(bytes));
+        } else {
+            contents[path] = "neither a file nor a folder";
+        }
+    }
+    return contents;
 }
 
 // The whole records of a file of fixed-size records.

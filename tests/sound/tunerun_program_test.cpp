@@ -103,27 +103,51 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TunerunEffectTest,
                                            EffectCase{"s12@-1", {}}, EffectCase{"s12@0", {0}}));
 
 struct VolumeCase {
+    const char* what;
     std::optional<std::string> setting;
-    std::vector<uint32_t> left;
+    std::vector<uint32_t> left;  // the volume call's arguments; none without the call
     std::vector<uint32_t> right;
 };
 
 class TunerunVolumeTest : public TunerunProgramTest, public ::testing::WithParamInterface<VolumeCase> {};
 
-TEST_P(TunerunVolumeTest, SetsTheEffectVolumeWhenTheVariableIsSet) {
-    const ProgramRun run = play("s12", "0", log, "", {{"TUNERUN_VOL", GetParam().setting}});
+TEST_P(TunerunVolumeTest, SetsTheEffectVolumeAfterItsStartWhenTheVariableIsSet) {
+    const ProgramRun run = play(GetParam().what, "0", log, "", {{"TUNERUN_VOL", GetParam().setting}});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const std::vector<RegWriteRecord> records = read_log(log);
-    const std::vector<uint32_t> calls = GetParam().setting ? std::vector<uint32_t>{12} : std::vector<uint32_t>{};
+    const std::vector<uint32_t> calls = GetParam().left.empty() ? std::vector<uint32_t>{} : std::vector<uint32_t>{12};
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_NUMBER)), calls);
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_LEFT)), GetParam().left);
     EXPECT_THAT(values_written(records, ledger_register(fake_driver::VOLUME_RIGHT)), GetParam().right);
+    if (!calls.empty()) {
+        EXPECT_LT(find_write(records, ledger_register(fake_driver::EFFECT_NUMBER), 12),
+                  find_write(records, ledger_register(fake_driver::VOLUME_NUMBER), 12));
+    }
 }
 
+// The variable sets a sound effect's volume alone: music plays without the call.
 INSTANTIATE_TEST_SUITE_P(Settings, TunerunVolumeTest,
-                         ::testing::Values(VolumeCase{std::nullopt, {}, {}}, VolumeCase{"100", {100}, {127}},
-                                           VolumeCase{"", {127}, {127}}, VolumeCase{"100,64", {100}, {64}},
-                                           VolumeCase{"x,64", {127}, {127}}));
+                         ::testing::Values(VolumeCase{"s12", std::nullopt, {}, {}}, VolumeCase{"s12", "100", {100}, {127}},
+                                           VolumeCase{"s12", "", {127}, {127}}, VolumeCase{"s12", "100,64", {100}, {64}},
+                                           VolumeCase{"s12", "x,64", {127}, {127}}, VolumeCase{"12", "100,64", {}, {}}));
+
+// In sound-effect mode the sound-effect tick follows every tick, with the
+// frames rendered before that tick as its position; music runs without it.
+TEST_F(TunerunProgramTest, EffectTickFollowsEveryTick) {
+    for (const auto& [what, counts] : std::vector<std::pair<std::string, std::vector<uint32_t>>>{
+             {"s12", {1, 2, 3, 4, 5}}, {"12", {}}}) {
+        ASSERT_EQ(play(what, "5", log, "0").exit_code, 0) << what;
+        const std::vector<RegWriteRecord> records = read_log(log);
+        EXPECT_THAT(values_written(records, ledger_register(fake_driver::EFFECT_TICKS)), counts) << what;
+        // Each sound-effect tick sees the tick before it counted.
+        EXPECT_THAT(values_written(records, ledger_register(fake_driver::TICKS_SEEN)), counts) << what;
+        for (const RegWriteRecord& record : records) {
+            if (record.address == ledger_register(fake_driver::EFFECT_TICKS)) {
+                EXPECT_EQ(record.position, 735u * (record.value - 1)) << what;
+            }
+        }
+    }
+}
 
 TEST_F(TunerunProgramTest, SixtyTicksAtSixtyPerSecondGiveOneSecondOfSound) {
     const ProgramRun run = play("12", "60", "-", "0");
@@ -261,6 +285,51 @@ TEST_F(TunerunProgramTest, LogThatCannotBeCreatedIsLeftOutSilently) {
     EXPECT_EQ(read_trace(trace).size(), 5u);
 }
 
+// An output that is a game file or another output, by any path, is refused
+// before any output is opened: nothing in the folder changes.
+TEST_F(TunerunProgramTest, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWritten) {
+    const std::string link = folder.file("link.raw");
+    std::filesystem::create_symlink(executable, link);
+    const std::string hard_link = folder.file("hard.bin");
+    std::filesystem::create_hard_link(archive, hard_link);
+    std::filesystem::create_directory(folder.file("sub"));
+    const std::string dotted_audio = folder.file("sub/../out.raw");
+    const std::string link_to_trace = folder.file("to_trace.bin");
+    std::filesystem::create_symlink(trace, link_to_trace);
+    struct Case {
+        std::string name;
+        std::vector<std::string> outputs;  // audio, trace and the log argument
+        std::string output;                // the output refused
+        std::string other;                 // the file it would write over
+        bool trace_exists = true;
+    };
+    const std::vector<Case> cases = {
+        {"audio is the executable", {executable, trace, "-"}, executable, executable},
+        {"trace is the sound archive", {audio, archive, "-"}, archive, archive},
+        {"log is the executable", {audio, trace, executable}, executable, executable},
+        {"audio is a link to the executable", {link, trace, log}, link, executable},
+        {"log is a hard link to the sound archive", {audio, trace, hard_link}, hard_link, archive},
+        {"trace is the audio through dots", {dotted_audio, audio, log}, audio, dotted_audio},
+        {"log is a link to the trace not created yet", {audio, trace, link_to_trace}, link_to_trace, trace, false},
+    };
+    for (const Case& c : cases) {
+        folder.write("out.raw", {'o', 'l', 'd'});
+        folder.write("log.bin", {'o', 'l', 'd'});
+        if (c.trace_exists) {
+            folder.write("trace.bin", {'o', 'l', 'd'});
+        } else {
+            std::filesystem::remove(trace);
+        }
+        const auto before = folder_contents(folder);
+        std::vector<std::string> arguments{executable, archive, "12", "30"};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        const ProgramRun run = tunerun(arguments);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_EQ(run.errors, c.output + ": the same file as " + c.other + ", which it would write over\n") << c.name;
+        EXPECT_EQ(folder_contents(folder), before) << c.name;
+    }
+}
+
 struct FailureCase {
     std::string name;
     std::vector<std::string> arguments;
@@ -282,20 +351,30 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
     // With a writer holding the pipe open, opening it to read does not wait.
     const int writer = ::open(pipe.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
+    // No program writes this one: it is refused at once, not waited for.
+    const std::string idle_pipe = folder.file("idle_pipe");
+    ASSERT_EQ(::mkfifo(idle_pipe.c_str(), 0644), 0);
     const std::string unreachable = folder.file("missing/out.raw");
     std::vector<FailureCase> cases = {
         {"missing executable", {missing, archive, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
         {"missing archive", {executable, missing, "12", "5", audio, trace}, missing + ": No such file or directory\n", true},
+        {"missing executable and folder as archive", {missing, sub_folder, "12", "5", audio, trace},
+         missing + ": No such file or directory\n", true},
         {"folder as executable", {sub_folder, archive, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
         {"folder as archive", {executable, sub_folder, "12", "5", audio, trace}, sub_folder + ": Is a directory\n", true},
         {"executable shorter than its header", {short_executable, archive, "12", "5", audio, trace},
          short_executable + ": shorter than its 2048-byte header\n", true},
         {"pipe as executable", {pipe, archive, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
         {"pipe as archive", {executable, pipe, "12", "5", audio, trace}, pipe + ": Illegal seek\n", true},
+        {"idle pipe as executable", {idle_pipe, archive, "12", "5", audio, trace}, idle_pipe + ": Illegal seek\n", true},
+        {"idle pipe as archive", {executable, idle_pipe, "12", "5", audio, trace}, idle_pipe + ": Illegal seek\n", true},
+        {"device as archive", {executable, "/dev/null", "12", "5", audio, trace}, "/dev/null: not a regular file\n",
+         true},
         {"audio that cannot be created", {executable, archive, "12", "5", unreachable, trace},
          unreachable + ": No such file or directory\n"},
         {"trace that cannot be created", {executable, archive, "12", "5", audio, unreachable},
          unreachable + ": No such file or directory\n"},
+        // The program starts with SIGXFSZ at its default action.
         {"audio beyond the file size limit", {executable, archive, "12", "60", audio, trace},
          audio + ": File too large\n", false, 4096},
     };
@@ -309,9 +388,8 @@ TEST_F(TunerunProgramTest, EveryFileFailureIsOneLineNamingTheFileAndTheReason) {
     }
     for (const FailureCase& c : cases) {
         for (const std::string& output : {audio, trace, log}) std::filesystem::remove(output);
-        const ProgramRun run = c.file_size_limit ? run_program_with_file_size_limit(TUNERUN_PROGRAM, c.arguments,
-                                                                                    folder, c.file_size_limit)
-                                                 : tunerun(c.arguments);
+        const ProgramRun run =
+            run_program(TUNERUN_PROGRAM, c.arguments, folder, {}, {.file_size_bytes = c.file_size_limit, .seconds = 30});
         EXPECT_EQ(run.exit_code, 1) << c.name;
         EXPECT_EQ(run.errors, c.message) << c.name;
         if (c.input) {

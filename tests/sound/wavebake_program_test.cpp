@@ -6,13 +6,16 @@
 #include "core/spu.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace sound::test {
 namespace {
@@ -178,24 +181,71 @@ TEST_F(WavebakeProgramTest, SamplesArgumentIsReadUpToItsFirstNonDigit) {
     }
 }
 
-TEST_F(WavebakeProgramTest, FilesThatCannotBeOpenedAreNamed) {
+// The reason the system gives for reading the file, or empty when it can be
+// read.
+std::string read_failure(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return std::strerror(errno);
+    char byte = 0;
+    const bool failed = ::read(fd, &byte, 1) < 0;
+    const int error = errno;
+    ::close(fd);
+    return failed ? std::strerror(error) : "";
+}
+
+TEST_F(WavebakeProgramTest, FilesThatCannotBeReadAreNamed) {
     write_records(events, {});
     const std::string missing = folder.file("missing.bin");
     const std::string unreachable = folder.file("missing/out.raw");
     // A folder may report a length far beyond memory; it is named for what
     // it is.
-    const std::string events_folder = folder.file("events");
-    std::filesystem::create_directory(events_folder);
-    for (const auto& [arguments, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{missing, events, "10", audio}, missing + ": No such file or directory\n"},
-             {{ram, missing, "10", audio}, missing + ": No such file or directory\n"},
-             {{ram, events_folder, "10", audio}, events_folder + ": Is a directory\n"},
-             {{ram, events, "10", unreachable}, unreachable + ": No such file or directory\n"}}) {
-        const ProgramRun run = wavebake(arguments);
+    const std::string sub_folder = folder.file("folder");
+    std::filesystem::create_directory(sub_folder);
+    // No program writes the pipe: it is refused at once, not waited for.
+    const std::string idle_pipe = folder.file("idle_pipe");
+    ASSERT_EQ(::mkfifo(idle_pipe.c_str(), 0644), 0);
+    std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{missing, events, "10", audio}, missing + ": No such file or directory\n"},
+        {{ram, missing, "10", audio}, missing + ": No such file or directory\n"},
+        // The image is read first.
+        {{missing, sub_folder, "10", audio}, missing + ": No such file or directory\n"},
+        {{sub_folder, events, "10", audio}, sub_folder + ": Is a directory\n"},
+        {{ram, sub_folder, "10", audio}, sub_folder + ": Is a directory\n"},
+        {{idle_pipe, events, "10", audio}, idle_pipe + ": Illegal seek\n"},
+        {{ram, idle_pipe, "10", audio}, idle_pipe + ": Illegal seek\n"},
+        {{"/dev/zero", events, "10", audio}, "/dev/zero: not a regular file\n"},
+        {{ram, events, "10", unreachable}, unreachable + ": No such file or directory\n"},
+    };
+    // A kernel file that opens but cannot be read.
+    const std::string unreadable = "/proc/self/clear_refs";
+    if (const std::string reason = read_failure(unreadable); !reason.empty())
+        cases.push_back({{unreadable, events, "10", audio}, unreadable + ": " + reason + "\n"});
+    // A kernel file that reports a page as its length but holds less.
+    const std::string short_file = "/sys/kernel/mm/transparent_hugepage/enabled";
+    if (std::filesystem::exists(short_file))
+        cases.push_back({{ram, short_file, "10", audio}, short_file + ": short events file\n"});
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run = run_program(WAVEBAKE_PROGRAM, arguments, folder, {}, {.seconds = 30});
         EXPECT_EQ(run.exit_code, 1) << message;
         EXPECT_EQ(run.errors, message);
     }
     EXPECT_FALSE(std::filesystem::exists(audio));
+}
+
+// An output that is an input, by any path, is refused before it is opened:
+// nothing in the folder changes.
+TEST_F(WavebakeProgramTest, OutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    write_records(events, with_key_on_at(0));
+    const std::string link = folder.file("link.raw");
+    std::filesystem::create_symlink(events, link);
+    const auto before = folder_contents(folder);
+    for (const auto& [output, input] : std::vector<std::pair<std::string, std::string>>{
+             {events, events}, {ram, ram}, {link, events}}) {
+        const ProgramRun run = wavebake({ram, events, "1000", output});
+        EXPECT_EQ(run.exit_code, 1) << output;
+        EXPECT_EQ(run.errors, output + ": the same file as " + input + ", which it would write over\n");
+        EXPECT_EQ(folder_contents(folder), before) << output;
+    }
 }
 
 TEST_F(WavebakeProgramTest, OutputThatCannotBeWrittenIsAFailure) {

@@ -66,6 +66,57 @@ TEST_F(TonewellCallbackTest, ThousandTicksTake737244FramesWhateverTheBlocks) {
     EXPECT_EQ(std::filesystem::file_size(capture), 4 * (frames + 1));
 }
 
+// A music load in the middle of a tick leaves the rest of that tick to run:
+// the new music's ticks start where the run's next ticks would, the fraction
+// of a frame carried on.
+TEST_F(TonewellCallbackTest, MusicLoadedInTheMiddleOfATickWaitsForTheRestOfIt) {
+    ASSERT_EQ(library().music_load(MUSIC, 1), 1);
+    block(500);
+    ASSERT_EQ(library().music_load(MUSIC + 1, 1), 1);
+    EXPECT_EQ(library().ticks(), 0);
+    std::vector<uint64_t> starts;
+    for (uint64_t frame = 500; starts.size() < 5; ++frame) {
+        const int before = library().ticks();
+        block(1);
+        if (library().ticks() != before) starts.push_back(frame);
+    }
+    EXPECT_EQ(starts, (std::vector<uint64_t>{frames_of_ticks(1), frames_of_ticks(2), frames_of_ticks(3),
+                                             frames_of_ticks(4), frames_of_ticks(5)}));
+}
+
+// A stop leaves the tick count alone: it counts the ticks since the music
+// was started, and the ticks go on.
+TEST_F(TonewellCallbackTest, StoppedMusicKeepsCountingTicks) {
+    ASSERT_EQ(library().music_load(MUSIC, 1), 1);
+    blocks(frames_of_ticks(3));
+    ASSERT_EQ(library().music_stop(), 1);
+    EXPECT_EQ(library().ticks(), 3);
+    block(1);
+    EXPECT_EQ(library().ticks(), 4);
+}
+
+// A reset in the middle of a tick, while music plays and is captured, boots
+// the driver as the init did: music loaded after it plays as from a fresh
+// start, and the capture goes on.
+TEST_F(TonewellCallbackTest, ResetInTheMiddleOfATickBootsAsAtTheStart) {
+    library().gain(1.0f);
+    const std::string capture = folder.file("capture.raw");
+    library().capture(capture.c_str());
+    ASSERT_EQ(library().music_load(MUSIC, 1), 1);
+    blocks(3000);
+    ASSERT_EQ(library().reset(), 1);
+    EXPECT_EQ(library().ticks(), 0);
+    ASSERT_EQ(library().music_load(MUSIC, 1), 1);
+    // Up to the first frame of the fifth tick, which a fraction of a frame
+    // kept from before the reset would put one frame later.
+    const uint64_t frames = frames_of_ticks(4) + 1;
+    const std::vector<int16_t> out = blocks(frames);
+    EXPECT_EQ(library().ticks(), 5);
+    EXPECT_EQ(out, prefix(tunerun_audio(MUSIC, 5), frames));
+    library().capture(nullptr);
+    EXPECT_EQ(std::filesystem::file_size(capture), 4 * (3000 + frames));
+}
+
 TEST_F(TonewellCallbackTest, CaptureHoldsTunerunsAudioBeforeTheGain) {
     constexpr int TICKS = 60;
     const std::string capture = folder.file("capture.raw");

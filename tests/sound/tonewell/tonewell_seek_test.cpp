@@ -86,9 +86,14 @@ TEST_F(TonewellSeekTest, DeviceIsSilentAndNothingIsCapturedWhileSeeking) {
     const std::string capture = folder.file("capture.raw");
     library().capture(capture.c_str());
     library().seek(MUSIC, NEVER_REACHED);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(all_silent(block(512)));
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(all_silent(block(512)));
+    // A capture begun while the seek runs leaves it running.
+    const std::string second = folder.file("second.raw");
+    library().capture(second.c_str());
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(all_silent(block(512)));
     library().capture(nullptr);
     EXPECT_EQ(std::filesystem::file_size(capture), 0u);
+    EXPECT_EQ(std::filesystem::file_size(second), 0u);
     EXPECT_EQ(library().seek_done(), 0);
     EXPECT_EQ(library().busy_ms(), 0.0) << "silent blocks are not counted";
 }
