@@ -50,7 +50,12 @@ std::optional<FileIdentity> place_of_new_file(fs::path path) {
 
 std::optional<FileIdentity> identity(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) return FileIdentity{status.st_dev, status.st_ino, {}};
+    if (::stat(path.c_str(), &status) == 0) {
+        // A device or a pipe takes what is written to it, however many
+        // outputs name it; only a regular file can be written over.
+        if (!S_ISREG(status.st_mode)) return std::nullopt;
+        return FileIdentity{status.st_dev, status.st_ino, {}};
+    }
     if (errno != ENOENT) return std::nullopt;
     return place_of_new_file(path);
 }

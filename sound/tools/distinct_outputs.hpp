@@ -15,7 +15,9 @@ namespace sound {
 // or as an earlier output: "<output>: the same file as <other>, which it
 // would write over\n". Empty when every output is a file of its own. A path
 // that leads nowhere the system can place (a missing folder, a loop of
-// links) is the same file as none: opening it fails on its own.
+// links) is the same file as none: opening it fails on its own. A device or
+// a pipe (say /dev/null for outputs that are not wanted) is never the same
+// file as another path: nothing on it is written over.
 std::string output_clash(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 
 }  // namespace sound

@@ -57,6 +57,8 @@ TEST(DistinctOutputs, OutputOnAnInputOrAnotherOutputIsFound) {
         {"one name in two folders", sub_folder, {"out.raw", "sub/out.raw"}, ""},
         // Opening fails on its own: the check places no file there.
         {"two outputs in a missing folder", none, {"missing/out.raw", "missing/out.raw"}, ""},
+        // A device takes every output it is given.
+        {"two outputs to the null device", none, {"/dev/null", "/dev/null"}, ""},
     };
     for (const ClashCase& c : cases) {
         TempFolder folder;
@@ -64,7 +66,7 @@ TEST(DistinctOutputs, OutputOnAnInputOrAnotherOutputIsFound) {
         folder.write("snd", {4, 5});
         c.set_up(folder);
         std::vector<std::string> outputs;
-        for (const std::string& output : c.outputs) outputs.push_back(folder.file(output));
+        for (const std::string& output : c.outputs) outputs.push_back(output.starts_with("/") ? output : folder.file(output));
         std::string expected;
         if (const std::size_t bar = c.clash.find('|'); bar != std::string::npos) {
             expected = folder.file(c.clash.substr(0, bar)) + ": the same file as " + folder.file(c.clash.substr(bar + 1)) +
