@@ -180,13 +180,15 @@ TEST(ItemRandomizer, ASourceBarredFromProgressionIsNeverOffered) {
               std::vector<std::string>(4, "Chest"));
 }
 
-TEST(ItemRandomizer, GildedFalconUsesBothListsWithoutTheDeck) {
+TEST(ItemRandomizer, GildedFalconUsesBothListsWithoutTheDeckOrTheDreamWeight) {
     ordered_json sources = named_sources({"Chest", "Dream chest", "Merrick"});
     sources[2]["merrickItemAddress"] = "80010000";
     PlacementWorld placed("[]", sources);
     placed.source("Dream chest")->name = "Dream Wendell: Chest";
     placed.settings.dreamDungeonMode = true;
     placed.settings.dreamPriority = 75;
+    // The dream weight counts only without a dream priority.
+    placed.settings.dreamProgressionWeight = 3;
     ItemRandomizer randomizer(placed.world, placed.items, placed.settings, placed.out);
     randomizer.solver().solve(placed.world.node("inoa"), placed.world.node("end"), {});
     const Item* falcon = &placed.items.items[item_ids::GILDED_FALCON];
