@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/generation_run.hpp"
 #include "world/item_randomizer.hpp"
 #include "world/item_table.hpp"
 #include "world/world.hpp"
@@ -107,6 +110,117 @@ TEST(Hints, RegionHintNameFallsBackToTheRegionName) {
     ItemRandomizer randomizer(hinted.world, hinted.items, hinted.settings, hinted.out);
     randomizer.generate_hints();
     EXPECT_EQ(hinted.hint(), "something useful lies in Cave");
+}
+
+// The flail and the boots that item hints may name follow two settings. The
+// upgrade items only where progressive items fold the tiers into them: Flail
+// upgrade with progressive items on, Iron Flail with them off; the boots
+// upgrade only with progressive items on and the boots not split, Long Boots
+// and Merman Boots in the three other cases, where the game hands out the
+// boots themselves.
+struct TierSettings {
+    bool progressiveItems;
+    bool splitBootsEffects;
+};
+
+const std::vector<std::pair<TierSettings, std::set<std::string>>> HINTABLE_TIERED_ITEMS{
+    {{true, true}, {"Flail upgrade", "Long Boots", "Merman Boots"}},
+    {{true, false}, {"Flail upgrade", "Boots upgrade"}},
+    {{false, true}, {"Iron Flail", "Long Boots", "Merman Boots"}},
+    {{false, false}, {"Iron Flail", "Long Boots", "Merman Boots"}},
+};
+
+std::string tier_settings_text(const TierSettings& tiers) {
+    return std::string("progressive items ") + (tiers.progressiveItems ? "on" : "off") + ", split boots " +
+           (tiers.splitBootsEffects ? "on" : "off");
+}
+
+// The item an item hint names.
+std::string hinted_item(const std::string& text) {
+    const std::size_t end = text.find(" can be found ");
+    return end == std::string::npos ? "" : text.substr(0, end);
+}
+
+// Four hint sources stand in "hut", behind every hintable item but the
+// flail and the boots, which lie in "inoa", and no region can be hinted:
+// each hint source takes an item hint for a flail or boots still hintable,
+// or keeps its text.
+TEST(Hints, HintableFlailAndBootsFollowProgressiveItemsAndSplitBoots) {
+    const std::vector<std::string> hut_needs{
+        "Ruby Crest", "Sapphire Crest", "Diamond Crest", "Emerald Crest", "Topaz Crest", "Garnet Crest",
+        "Agate Crest", "Bomb", "Sand Cape", "Spring Bean", "Fire Wand", "Ice Wand",
+        "Bouquet", "Tree Gem", "Secret Pass", "Power Glove"};
+    const std::string nodes = R"({"inoa": {}, "hut": {}, "end": {}})";
+    const std::string regions = R"([{"name": "Village", "nodeIds": ["inoa", "hut", "end"]}])";
+    const std::string paths =
+        ordered_json::array({{{"fromId", "inoa"}, {"toId", "end"}},
+                             {{"fromId", "inoa"}, {"toId", "hut"}, {"requiredItems", hut_needs}}})
+            .dump();
+    ordered_json sources = ordered_json::array();
+    for (const std::string& name : hut_needs) sources.push_back({{"name", "Inoa: " + name}, {"nodeId", "inoa"}});
+    ordered_json hints = ordered_json::object();
+    for (const char* key : {"a", "b", "c", "d"}) {
+        hints[key] = {{"name", key}, {"nodeId", "hut"}, {"text", "table text"}};
+    }
+    for (const auto& [tiers, expected] : HINTABLE_TIERED_ITEMS) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            ItemTable items;
+            World world(items, WorldTables{nodes, regions, paths, sources.dump(), hints.dump()});
+            for (const std::string& name : hut_needs) {
+                world.item_source("Inoa: " + name)->set_item(&items.item_by_name(name));
+            }
+            RandomizerSettings settings;
+            settings.seed = seed;
+            settings.progressiveItems = tiers.progressiveItems;
+            settings.splitBootsEffects = tiers.splitBootsEffects;
+            std::ostringstream out;
+            ItemRandomizer randomizer(world, items, settings, out);
+            randomizer.generate_hints();
+
+            std::set<std::string> named;
+            std::size_t kept = 0;
+            for (const auto& [key, hint] : world.hintSources) {
+                if (hint->text == "table text") {
+                    ++kept;
+                } else {
+                    named.insert(hinted_item(hint->text));
+                }
+            }
+            SCOPED_TRACE(tier_settings_text(tiers) + ", seed " + std::to_string(seed));
+            EXPECT_EQ(named, expected);
+            EXPECT_EQ(kept, 4 - expected.size());
+        }
+    }
+}
+
+// Whole generations on the fixture world with each pair of the two
+// settings: no hint names a flail or boots outside that pair's hintable ones
+// (with both off, the boots upgrade is an item that the game does not have),
+// and over 40 seeds each of the hintable ones is hinted.
+TEST(Hints, GenerationsHintOnlyTheFlailAndBootsOfTheirSettings) {
+    const std::set<std::string> every_tiered_item{"Iron Flail",   "Steel Flail", "Flail upgrade",
+                                                  "Short Boots",  "Long Boots",  "Merman Boots",
+                                                  "Charm Boots",  "Boots upgrade"};
+    const WorldTables tables = testing::generation_world("fixture");
+    for (const auto& [tiers, expected] : HINTABLE_TIERED_ITEMS) {
+        SCOPED_TRACE(tier_settings_text(tiers));
+        nlohmann::ordered_json preset = testing::stock_item_preset(tables);
+        preset["gameSettings"] = {{"progressiveItems", tiers.progressiveItems},
+                                  {"splitBootsEffects", tiers.splitBootsEffects}};
+        std::set<std::string> hinted;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            const testing::GenerationOutcome outcome =
+                testing::run_generation(tables, preset, testing::generation_mode("classic"), seed);
+            ASSERT_EQ(outcome.failure, "") << "seed " << seed;
+            for (const auto& [source, text] : outcome.log.at("hints").items()) {
+                const std::string item = hinted_item(text.get<std::string>());
+                if (!every_tiered_item.contains(item)) continue;
+                EXPECT_TRUE(expected.contains(item)) << "seed " << seed << ", " << source << ": " << text;
+                hinted.insert(item);
+            }
+        }
+        EXPECT_EQ(hinted, expected);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/settings_source_generations.hpp"
 #include "support/money_values_guard.hpp"
 #include "support/world_checks.hpp"
 #include "world/item_ids.hpp"
@@ -170,13 +171,24 @@ TEST(ItemRandomizer, DreamPriorityDeckAndCarry) {
     EXPECT_EQ(other.priority_carry(), -2);
 }
 
-TEST(ItemRandomizer, GildedFalconUsesBothListsWithoutTheDeck) {
+TEST(ItemRandomizer, ASourceBarredFromProgressionIsNeverOffered) {
+    PlacementWorld placed("[]", named_sources({"Chest", "Barred"}));
+    placed.source("Barred")->progressionAllowed = false;
+    ItemRandomizer randomizer(placed.world, placed.items, placed.settings, placed.out);
+    randomizer.solver().solve(placed.world.node("inoa"), placed.world.node("end"), {});
+    EXPECT_EQ(names_in(randomizer.offered_sources(placed.item("Key"), {}).normal),
+              std::vector<std::string>(4, "Chest"));
+}
+
+TEST(ItemRandomizer, GildedFalconUsesBothListsWithoutTheDeckOrTheDreamWeight) {
     ordered_json sources = named_sources({"Chest", "Dream chest", "Merrick"});
     sources[2]["merrickItemAddress"] = "80010000";
     PlacementWorld placed("[]", sources);
     placed.source("Dream chest")->name = "Dream Wendell: Chest";
     placed.settings.dreamDungeonMode = true;
     placed.settings.dreamPriority = 75;
+    // The dream weight counts only without a dream priority.
+    placed.settings.dreamProgressionWeight = 3;
     ItemRandomizer randomizer(placed.world, placed.items, placed.settings, placed.out);
     randomizer.solver().solve(placed.world.node("inoa"), placed.world.node("end"), {});
     const Item* falcon = &placed.items.items[item_ids::GILDED_FALCON];
@@ -293,6 +305,73 @@ TEST(ItemRandomizer, DreamShareTarget) {
     EXPECT_EQ(dream_share_target(2, 25), 1);  // 0.5 rounds up
     EXPECT_EQ(dream_share_target(1, 25), 0);
     EXPECT_EQ(dream_share_target(4, 75), 3);
+}
+
+// One key item, the one that "end" needs, goes to the only empty source;
+// the dream share then wants it moved (into a dream chest at 50 and 75
+// percent, out of one at 25) to the one source of the other kind. That
+// source takes it unless the settings fix it or bar it from progression or
+// it holds the empty item; Gilded Falcon is never moved.
+TEST(ItemRandomizer, DreamShareGivesOnlyToFreeSources) {
+    enum class Other { Free, Fixed, Barred, Empty };
+    struct Case {
+        uint8_t priority;
+        bool keyInADream;  // the empty source is the dream chest
+        Other other;
+        std::string keyItem = "Key";
+    };
+    const std::vector<Case> cases{
+        {50, false, Other::Free},   {50, false, Other::Fixed}, {75, false, Other::Free},
+        {75, false, Other::Fixed},  {25, true, Other::Free},   {25, true, Other::Fixed},
+        {50, false, Other::Barred}, {25, true, Other::Barred}, {50, false, Other::Empty},
+        {25, true, Other::Empty},   {75, false, Other::Free, "Gilded Falcon"},
+    };
+    for (const Case& test : cases) {
+        ordered_json sources = named_sources({"Empty", "Other"});
+        for (auto source : lurvy_shop_sources()) sources.push_back(source);
+        PlacementWorld placed(ordered_json::array({test.keyItem}).dump(), sources);
+        ItemSource* empty = placed.source("Empty");
+        ItemSource* other = placed.source("Other");
+        (test.keyInADream ? empty : other)->name = "Dream Wendell: Chest";
+        const Item* other_item = test.other == Other::Empty ? &placed.items.items[item_ids::NOTHING]
+                                                            : placed.item("Herbs");
+        other->set_item(other_item);
+        other->progressionAllowed = test.other != Other::Barred;
+        // The shop chain's sources are full and take no part.
+        for (std::size_t i = 2; i < 5; ++i) {
+            placed.world.itemSources[i]->set_item(placed.item("Herbs"));
+            placed.world.itemSources[i]->progressionAllowed = false;
+        }
+        placed.world.itemDistribution[placed.item(test.keyItem)->id] = 1;
+        placed.world.itemDistribution[other_item->id] += 1;
+        placed.world.itemDistribution[placed.item("Herbs")->id] += 3;
+        placed.settings.dreamDungeonMode = true;
+        placed.settings.dreamPriority = test.priority;
+        if (test.other == Other::Fixed) placed.settings.fixedItemSources = {{1, other_item->id}};
+
+        ItemRandomizer randomizer(placed.world, placed.items, placed.settings, placed.out);
+        randomizer.randomize();
+        const bool moved = test.other == Other::Free && test.keyItem == "Key";
+        SCOPED_TRACE(std::to_string(test.priority) + " " + test.keyItem + ", other source " +
+                     std::to_string(static_cast<int>(test.other)));
+        EXPECT_EQ(other->item->name, moved ? test.keyItem : other_item->name);
+        EXPECT_EQ(empty->item->name, moved ? other_item->name : test.keyItem);
+        EXPECT_EQ(names_in(randomizer.key_item_sources()),
+                  (std::vector<std::string>{(moved ? other : empty)->name}));
+    }
+}
+
+// Generations on the fixture world with sources that the preset fixes or
+// bars from progression: in classic mode and at every dream priority the
+// fixed sources keep their items and the barred ones take no key item. A
+// few seeds here; the slow tests run many more.
+TEST(ItemRandomizer, FixedAndBarredSourcesHoldInEveryMode) {
+    for (const std::vector<std::string>& switches : testing::SOURCE_SETTING_MODES) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            EXPECT_EQ(testing::settings_source_faults(switches, seed), std::vector<std::string>{})
+                << switches.back() << ", seed " << seed;
+        }
+    }
 }
 
 TEST(ItemRandomizer, PlaysThroughToTheGoalAndLogsTheStep) {

@@ -190,6 +190,16 @@ TEST_F(WorldSettings, ArmorBecomesHerbsUpTo255) {
     EXPECT_EQ(count("Herbs"), 253);
     EXPECT_EQ(count("Leather Armor"), 0);
     EXPECT_EQ(count("Ancient Armor"), 3);
+
+    // A sum of exactly 255 is stored.
+    ItemTable table;
+    World fresh(table);
+    RandomizerSettings full = settings;
+    full.itemsDistributions[36] = 249;
+    table.apply_settings(full);
+    EXPECT_EQ(message_of([&] { fresh.apply_settings(full, table); }), "");
+    EXPECT_EQ(fresh.itemDistribution[36], 255);
+    EXPECT_EQ(fresh.itemDistribution[19], 0);
 }
 
 TEST_F(WorldSettings, ArmorRemovalAfterProgressiveItemsMovesArmorUpgrade) {

@@ -141,6 +141,18 @@ TEST(TextSlots, TheLowestFreeSlot) {
     }
 }
 
+// The slot table takes the first 256 bytes: an offset of 255 points into it
+// and never gives a free slot, one of 256 is the first that can. Both point
+// at a NUL byte here, an empty text.
+TEST(TextSlots, TheFirstOffsetPastTheSlotTableIs256) {
+    TextSlotContext context = context_with({"a", "b", ""});
+    context.mapBytes.set_byte(text_table(context) + 255, 0);
+    context.mapBytes.set_byte(text_table(context) + 256, 0);
+    set_slot_offset(context, 0, 255);
+    set_slot_offset(context, 1, 256);
+    EXPECT_EQ(allocate_text_slot(context, "Go", ""), 1u);
+}
+
 TEST(TextSlots, AppendsTheFormattedTextWithItsSuffix) {
     TextSlotContext context = context_with({"Hi", ""});
     const ByteArray before = context.mapBytes;
