@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,62 @@ TEST(SettingsSummary, LinesForTheSettings) {
     EXPECT_NE(text.find("\nDream priority: 50% of progression items in dream chests\n"), std::string::npos);
     EXPECT_NE(text.find("\nStat colours: no change\n"), std::string::npos);
     EXPECT_NE(text.find("\nStat types: HP \n"), std::string::npos);
+}
+
+// The words that the records above leave out, and the lines that only some
+// combinations of mode, dream priority and random stats print. A Classic
+// permalink reads without a dream priority, so Classic meets priority 0.
+TEST(SettingsSummary, LinesByModeAndRandomStats) {
+    struct Case {
+        const char* what;
+        std::function<void(RandomizerSettings&)> change;
+        std::string text;  // whole lines, or the start of one
+        bool printed;
+    };
+    const std::vector<Case> cases{
+        {"Classic without dream priority", [](RandomizerSettings& s) { s.dreamPriority = 0; }, "Dream ", false},
+        {"Classic with Nightmare options",
+         [](RandomizerSettings& s) {
+             s.removeDreamCutscenes = true;
+             s.olenDream = false;
+         },
+         "Nightmare cutscenes: ", false},
+        {"Nightmare with low priority",
+         [](RandomizerSettings& s) {
+             s.dreamDungeonMode = true;
+             s.dreamPriority = 25;
+         },
+         "\nDream priority: 25% of progression items in dream chests\n", true},
+        {"Nightmare keeping cutscenes and Olen's dream", [](RandomizerSettings& s) { s.dreamDungeonMode = true; },
+         "\nNightmare cutscenes: kept\nOlen's dream: included\n", true},
+        {"colours without random stats", [](RandomizerSettings& s) { s.statColors = 2; }, "Stat colours: ", false},
+        {"colours with random stats for enemies",
+         [](RandomizerSettings& s) {
+             s.randomStats = 1;
+             s.statColors = 1;
+         },
+         "\nStat colours: changed\n", true},
+        {"random stats for enemies, mixed", [](RandomizerSettings& s) { s.randomStats = 1; },
+         "\nRandom stats: enemies (a third each 0.5x, 1x, 1.5x)\n", true},
+        {"random stats for bosses, buffs",
+         [](RandomizerSettings& s) {
+             s.randomStats = 2;
+             s.statChanges = true;
+         },
+         "\nStat colours: no change\nStat types: HP ATK \nRandom stats: bosses (a third of the types / bosses 1.5x)\n",
+         true},
+        {"buffs without random stats", [](RandomizerSettings& s) { s.statChanges = true; },
+         "\nRandom stats: off (a third of the types / bosses 1.5x)\n", true},
+        {"attack and speed", [](RandomizerSettings& s) { s.statTypes = 6; }, "\nStat types: ATK SPD\n", true},
+        {"enemies shuffled", [](RandomizerSettings& s) { s.enemyRandomization = 1; }, "\nEnemies: shuffle\n", true},
+        {"enemy types switched", [](RandomizerSettings& s) { s.enemyRandomization = 2; }, "\nEnemies: switch\n", true},
+    };
+    for (const Case& test : cases) {
+        RandomizerSettings settings;
+        test.change(settings);
+        const std::string summary = settings_summary(settings);
+        EXPECT_EQ(summary.find(test.text) != std::string::npos, test.printed) << test.what << ":\n" << summary;
+    }
 }
 
 TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
