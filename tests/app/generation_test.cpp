@@ -156,7 +156,12 @@ TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
         {"out/.bin", "", "out/.bin", "out/.json"},
         {"out.d/game", "", "out.d/game/Four Words Of Hash.bin", "out.d/game/Four Words Of Hash.json"},
         {"..", "", "../Four Words Of Hash.bin", "../Four Words Of Hash.json"},
+        {".", "", "./Four Words Of Hash.bin", "./Four Words Of Hash.json"},
         {"out/", ".json", "out/Four Words Of Hash.bin", ".json"},
+        // Only a log path that follows the image takes ".json" in place of
+        // its extension; one given with another is a folder.
+        {"game.iso", "notes.txt", "game.iso/Four Words Of Hash.bin", "notes.txt/Four Words Of Hash.json"},
+        {"out", "run.json", "out/Four Words Of Hash.bin", "run.json"},
     };
     for (const Case& test : cases) {
         std::string image = test.image;
