@@ -9,12 +9,15 @@
 
 #include "app/argument_map.hpp"
 #include "app/enemy_type_name.hpp"
+#include "app/game_files_environment.hpp"
 #include "app/generate_seed.hpp"
 #include "app/output_paths.hpp"
 #include "app/randomize_world.hpp"
 #include "app/settings_summary.hpp"
 #include "support/child_process.hpp"
+#include "support/disc_generation.hpp"
 #include "support/fixture_generation.hpp"
+#include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/world_checks.hpp"
 
@@ -255,6 +258,36 @@ TEST(RandomizeWorld, WithoutSpoilersTheLogHoldsOnlyTheSettingsAndNoDebugLog) {
     EXPECT_EQ(keys_of(log),
               (std::vector<std::string>{"permalink", "hashSentence", "gameSettings", "randomizerSettings", "doors"}));
     EXPECT_FALSE(std::filesystem::exists(folder.file("debug.json")));
+}
+
+// A whole generation from a preset that turns spoilers and money drops off:
+// the console says so, the log holds only the settings, and a solver log,
+// which is then never written, is not checked against the other files
+// either, even where it names the log itself.
+TEST(Generation, PresetWithoutSpoilersOrMoneyDrops) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("presets"));
+    ordered_json preset = testing::fixture_preset();
+    preset["randomizerSettings"]["allowSpoilerLog"] = false;
+    preset["gameSettings"] = {{"moneyDrops", false}, {"startingGold", 40}};
+    std::ofstream(folder.file("presets/quiet.json")) << preset.dump();
+    const testing::MoneyValuesGuard restored(0, 0);
+
+    const std::string log_path = folder.file("log.json");
+    std::ostringstream out;
+    ASSERT_EQ(testing::run_fixture_generation({"--preset=quiet", "--mode=classic", "--only-logic",
+                                               "--outputlog=" + log_path, "--debuglog=" + log_path},
+                                              GameFilesEnvironment(), out, folder.path()),
+              "")
+        << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nEnemies: off\nMoney drops: OFF (shops bought with money found)\n\nRandomizing world...\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nGeneration log written into \"" + log_path + "\".\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Spoiler log"), std::string::npos) << text;
+    EXPECT_EQ(keys_of(ordered_json::parse(testing::read_text_file(log_path))),
+              (std::vector<std::string>{"permalink", "hashSentence", "gameSettings", "randomizerSettings"}));
 }
 
 TEST(RandomizeWorld, DebugLogHoldsTheSolverSteps) {
