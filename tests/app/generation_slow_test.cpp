@@ -14,8 +14,8 @@ using nlohmann::ordered_json;
 using testing::FixtureRun;
 using testing::keys_of;
 
-// The enemy plan joins the log only with spoilers; swap mode adds the type
-// mapping.
+// The enemy plan joins the log only with spoilers; swap mode alone adds the
+// type mapping.
 TEST(RandomizeWorldSlow, EnemyPlanInTheLog) {
     struct Case {
         uint8_t mode;
@@ -23,6 +23,9 @@ TEST(RandomizeWorldSlow, EnemyPlanInTheLog) {
     };
     const std::vector<Case> cases{
         {1,
+         {"permalink", "hashSentence", "gameSettings", "randomizerSettings", "enemies", "hints", "itemSources",
+          "playthrough"}},
+        {2,
          {"permalink", "hashSentence", "gameSettings", "randomizerSettings", "enemies", "hints", "itemSources",
           "playthrough"}},
         {3,

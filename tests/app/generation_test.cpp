@@ -2,18 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/argument_map.hpp"
 #include "app/enemy_type_name.hpp"
+#include "app/game_files_environment.hpp"
 #include "app/generate_seed.hpp"
 #include "app/output_paths.hpp"
 #include "app/randomize_world.hpp"
 #include "app/settings_summary.hpp"
 #include "support/child_process.hpp"
+#include "support/disc_generation.hpp"
 #include "support/fixture_generation.hpp"
+#include "support/money_values_guard.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/world_checks.hpp"
 
@@ -80,6 +84,62 @@ TEST(SettingsSummary, LinesForTheSettings) {
     EXPECT_NE(text.find("\nStat types: HP \n"), std::string::npos);
 }
 
+// The words that the records above leave out, and the lines that only some
+// combinations of mode, dream priority and random stats print. A Classic
+// permalink reads without a dream priority, so Classic meets priority 0.
+TEST(SettingsSummary, LinesByModeAndRandomStats) {
+    struct Case {
+        const char* what;
+        std::function<void(RandomizerSettings&)> change;
+        std::string text;  // whole lines, or the start of one
+        bool printed;
+    };
+    const std::vector<Case> cases{
+        {"Classic without dream priority", [](RandomizerSettings& s) { s.dreamPriority = 0; }, "Dream ", false},
+        {"Classic with Nightmare options",
+         [](RandomizerSettings& s) {
+             s.removeDreamCutscenes = true;
+             s.olenDream = false;
+         },
+         "Nightmare cutscenes: ", false},
+        {"Nightmare with low priority",
+         [](RandomizerSettings& s) {
+             s.dreamDungeonMode = true;
+             s.dreamPriority = 25;
+         },
+         "\nDream priority: 25% of progression items in dream chests\n", true},
+        {"Nightmare keeping cutscenes and Olen's dream", [](RandomizerSettings& s) { s.dreamDungeonMode = true; },
+         "\nNightmare cutscenes: kept\nOlen's dream: included\n", true},
+        {"colours without random stats", [](RandomizerSettings& s) { s.statColors = 2; }, "Stat colours: ", false},
+        {"colours with random stats for enemies",
+         [](RandomizerSettings& s) {
+             s.randomStats = 1;
+             s.statColors = 1;
+         },
+         "\nStat colours: changed\n", true},
+        {"random stats for enemies, mixed", [](RandomizerSettings& s) { s.randomStats = 1; },
+         "\nRandom stats: enemies (a third each 0.5x, 1x, 1.5x)\n", true},
+        {"random stats for bosses, buffs",
+         [](RandomizerSettings& s) {
+             s.randomStats = 2;
+             s.statChanges = true;
+         },
+         "\nStat colours: no change\nStat types: HP ATK \nRandom stats: bosses (a third of the types / bosses 1.5x)\n",
+         true},
+        {"buffs without random stats", [](RandomizerSettings& s) { s.statChanges = true; },
+         "\nRandom stats: off (a third of the types / bosses 1.5x)\n", true},
+        {"attack and speed", [](RandomizerSettings& s) { s.statTypes = 6; }, "\nStat types: ATK SPD\n", true},
+        {"enemies shuffled", [](RandomizerSettings& s) { s.enemyRandomization = 1; }, "\nEnemies: shuffle\n", true},
+        {"enemy types switched", [](RandomizerSettings& s) { s.enemyRandomization = 2; }, "\nEnemies: switch\n", true},
+    };
+    for (const Case& test : cases) {
+        RandomizerSettings settings;
+        test.change(settings);
+        const std::string summary = settings_summary(settings);
+        EXPECT_EQ(summary.find(test.text) != std::string::npos, test.printed) << test.what << ":\n" << summary;
+    }
+}
+
 TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
     struct Case {
         std::string image, log, expectedImage, expectedLog;
@@ -99,7 +159,12 @@ TEST(OutputPaths, CompletedFromTheOptionsAndTheHashSentence) {
         {"out/.bin", "", "out/.bin", "out/.json"},
         {"out.d/game", "", "out.d/game/Four Words Of Hash.bin", "out.d/game/Four Words Of Hash.json"},
         {"..", "", "../Four Words Of Hash.bin", "../Four Words Of Hash.json"},
+        {".", "", "./Four Words Of Hash.bin", "./Four Words Of Hash.json"},
         {"out/", ".json", "out/Four Words Of Hash.bin", ".json"},
+        // Only a log path that follows the image takes ".json" in place of
+        // its extension; one given with another is a folder.
+        {"game.iso", "notes.txt", "game.iso/Four Words Of Hash.bin", "notes.txt/Four Words Of Hash.json"},
+        {"out", "run.json", "out/Four Words Of Hash.bin", "run.json"},
     };
     for (const Case& test : cases) {
         std::string image = test.image;
@@ -193,6 +258,36 @@ TEST(RandomizeWorld, WithoutSpoilersTheLogHoldsOnlyTheSettingsAndNoDebugLog) {
     EXPECT_EQ(keys_of(log),
               (std::vector<std::string>{"permalink", "hashSentence", "gameSettings", "randomizerSettings", "doors"}));
     EXPECT_FALSE(std::filesystem::exists(folder.file("debug.json")));
+}
+
+// A whole generation from a preset that turns spoilers and money drops off:
+// the console says so, the log holds only the settings, and a solver log,
+// which is then never written, is not checked against the other files
+// either, even where it names the log itself.
+TEST(Generation, PresetWithoutSpoilersOrMoneyDrops) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("presets"));
+    ordered_json preset = testing::fixture_preset();
+    preset["randomizerSettings"]["allowSpoilerLog"] = false;
+    preset["gameSettings"] = {{"moneyDrops", false}, {"startingGold", 40}};
+    std::ofstream(folder.file("presets/quiet.json")) << preset.dump();
+    const testing::MoneyValuesGuard restored(0, 0);
+
+    const std::string log_path = folder.file("log.json");
+    std::ostringstream out;
+    ASSERT_EQ(testing::run_fixture_generation({"--preset=quiet", "--mode=classic", "--only-logic",
+                                               "--outputlog=" + log_path, "--debuglog=" + log_path},
+                                              GameFilesEnvironment(), out, folder.path()),
+              "")
+        << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nEnemies: off\nMoney drops: OFF (shops bought with money found)\n\nRandomizing world...\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nGeneration log written into \"" + log_path + "\".\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Spoiler log"), std::string::npos) << text;
+    EXPECT_EQ(keys_of(ordered_json::parse(testing::read_text_file(log_path))),
+              (std::vector<std::string>{"permalink", "hashSentence", "gameSettings", "randomizerSettings"}));
 }
 
 TEST(RandomizeWorld, DebugLogHoldsTheSolverSteps) {

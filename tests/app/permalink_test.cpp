@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -163,6 +164,51 @@ TEST(Permalink, NightmareOnlyGroupsAreNotWrittenInClassic) {
     EXPECT_EQ(settings.to_permalink(), CLASSIC_PERMALINK);
 }
 
+// Each group is written only under its condition, tried on both sides of
+// it, and a permalink read and written again is the same text.
+TEST(Permalink, GroupsAreWrittenUnderTheirConditions) {
+    struct Case {
+        const char* what;
+        std::function<void(RandomizerSettings&)> change;
+        std::string prefix;  // the letter and the groups
+    };
+    const auto nightmare = [](uint8_t priority, uint8_t weight) {
+        return [=](RandomizerSettings& s) {
+            s.dreamDungeonMode = true;
+            s.dreamPriority = priority;
+            s.dreamProgressionWeight = weight;
+        };
+    };
+    const auto random_stats = [](uint8_t mode, uint8_t types) {
+        return [=](RandomizerSettings& s) {
+            s.randomStats = mode;
+            s.statTypes = types;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"weight 1", nightmare(DREAM_PRIORITY_NONE, 1), "d"},
+        {"weight 2", nightmare(DREAM_PRIORITY_NONE, 2), "d#2"},
+        {"weight with a priority", nightmare(DREAM_PRIORITY_DEFAULT, 3), "d@0"},
+        {"high priority", nightmare(DREAM_PRIORITY_HIGH, 1), "d@2"},
+        {"stat types without random stats", random_stats(RANDOM_STATS_OFF, STAT_TYPE_SPD), "a"},
+        {"random stats with hp and atk", random_stats(RANDOM_STATS_ENEMIES, STAT_TYPE_HP | STAT_TYPE_ATK), "a%1"},
+        {"random stats with no stat type", random_stats(RANDOM_STATS_BOTH, STAT_TYPE_NONE), "a%3&0"},
+        {"enemies shuffled and half armour",
+         [](RandomizerSettings& s) {
+             s.enemyRandomization = ENEMIES_SHUFFLE;
+             s.armorStrength = ARMOR_HALF;
+         },
+         "a~1*1"},
+    };
+    for (const Case& c : cases) {
+        RandomizerSettings settings = classic_record();
+        c.change(settings);
+        const std::string permalink = settings.to_permalink();
+        EXPECT_EQ(permalink, c.prefix + CLASSIC_STREAM + "/") << c.what;
+        EXPECT_EQ(read_permalink(permalink).to_permalink(), permalink) << c.what;
+    }
+}
+
 TEST(Permalink, GroupsAreReadAfterAnyLetter) {
     const RandomizerSettings read = read_permalink("a!^#2@2" + CLASSIC_STREAM + "/");
     EXPECT_FALSE(read.dreamDungeonMode);
@@ -182,7 +228,7 @@ TEST(Permalink, GroupCharacters) {
         {"*1", ""}, {"*2", ""}, {"*0", MALFORMED}, {"*3", MALFORMED},
         {"%1", ""}, {"%6", ""}, {"%0", MALFORMED}, {"%7", MALFORMED},
         {"&0", ""}, {"&7", ""}, {"&8", MALFORMED},
-        {"#2", ""}, {"#3", ""}, {"#1", MALFORMED},
+        {"#2", ""}, {"#3", ""}, {"#1", MALFORMED}, {"#4", MALFORMED},
         {"@0", ""}, {"@2", ""}, {"@3", MALFORMED},
     };
     for (const Case& c : cases) {

@@ -34,6 +34,22 @@ TEST(RandomizerProgram, WritePastTheFileSizeLimitFailsAndKeepsTheEarlierLog) {
               (std::vector<std::string>{"input.bin", "old.json", "presets", "tools"}));
 }
 
+// The logic graph is optional: one that cannot be written is a warning, and
+// the run goes on to its end.
+TEST(RandomizerProgram, LogicGraphThatCannotBeWrittenIsAWarning) {
+    RandomizerFolder folder(RandomizerFolder::Image::Blank);
+    fs::create_directories(folder.file("logic.dot"));
+    const ProgramOutcome run = folder.run(with(LOGIC_ONLY, {"--graph", "--outputlog=log.json"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::size_t warning =
+        run.out.find("\"log.json\".\nWarning: Could not write the logic graph file at path \"./logic.dot\": Is a "
+                     "directory.\n\nHash sentence: ");
+    EXPECT_NE(warning, std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(folder.file("log.json")));
+    EXPECT_TRUE(fs::is_empty(folder.file("logic.dot")));
+}
+
 TEST(RandomizerProgram, LongestFileNamesAreWritten) {
     RandomizerFolder folder(RandomizerFolder::Image::Blank);
     const std::string name = std::string(250, 'l') + ".json";

@@ -319,6 +319,8 @@ TEST_F(SettingsJson, WordsAndLists) {
     EXPECT_EQ(settings.dreamPriority, DREAM_PRIORITY_LOW);
     EXPECT_EQ(load_game("dreamProgressionWeight", "3"), "");
     EXPECT_EQ(settings.dreamProgressionWeight, 3);
+    EXPECT_EQ(load_game("dreamProgressionWeight", "1"), "");
+    EXPECT_EQ(settings.dreamProgressionWeight, 1);
     EXPECT_EQ(load_game("statChanges", R"("buffs")"), "");
     EXPECT_TRUE(settings.statChanges);
 
