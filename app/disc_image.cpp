@@ -54,7 +54,9 @@ void build_keeping_earlier_image(const GameFilesEnvironment& environment, const 
         throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) + " " +
                                   tool_end_text(end));
     }
-    if (!end.exited_with(0)) throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
+    if (!end.exited_with(0)) {
+        throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
+    }
     if (const EarlierFilesAside::File* missing = earlier.missing_new_file()) {
         throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) +
                                   " ended without writing the " + missing->what + " " + quoted_path(missing->path));

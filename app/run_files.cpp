@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/argument_map.hpp"
-#include "app/working_folder_guard.hpp"
 #include "app/output_paths.hpp"
+#include "app/working_folder_guard.hpp"
 #include "base/path_identity.hpp"
 #include "base/randomizer_exception.hpp"
 #include "base/randomizer_settings.hpp"
@@ -43,6 +44,14 @@ void refuse_in_removed_folder(const WorkingFolder& folder, const RunFile& file, 
     throw RandomizerException("The " + file.what + " " + quoted_path(file.path) +
                               " may not lie inside or pass through the working folder " + quoted_path(folder.root()) +
                               ", which the randomizer " + fate + ": " + change);
+}
+
+// The input that the option names, when the run reads one.
+const RunFile* input_of(const RunFiles& files, std::string_view option) {
+    for (const RunFile& input : files.inputs) {
+        if (input.option == option) return &input;
+    }
+    return nullptr;
 }
 
 // The nearest folder above the path that exists, for an output whose
@@ -129,23 +138,20 @@ RunFiles run_files(const ArgumentMap& arguments, const RandomizerSettings& setti
 void check_run_files(const RunFiles& files) {
     if (files.removedFolder) {
         check_working_folder(*files.removedFolder);
-        for (const RunFile& input : files.inputs) {
-            if (input.option == "input") refuse_in_removed_folder(*files.removedFolder, input, "empties", "move it elsewhere");
+        if (const RunFile* image = input_of(files, "input")) {
+            refuse_in_removed_folder(*files.removedFolder, *image, "empties", "move it elsewhere");
         }
         for (const RunFile& output : files.outputs) {
             refuse_in_removed_folder(*files.removedFolder, output, "removes", remedy(output));
         }
     }
 
-    for (std::size_t first = 0; first < files.inputs.size(); ++first) {
-        for (std::size_t second = first + 1; second < files.inputs.size(); ++second) {
-            const RunFile& data = files.inputs[first];
-            const RunFile& executable = files.inputs[second];
-            if (data.option != "datas" || executable.option != "exe" || !same_file(data.path, executable.path)) continue;
-            throw RandomizerException("The " + executable.what + " " + quoted_path(executable.path) + " is the " +
-                                      data.what + " " + quoted_path(data.path) +
-                                      ": name the data archive with --datas and the main executable with --exe");
-        }
+    const RunFile* data = input_of(files, "datas");
+    const RunFile* executable = input_of(files, "exe");
+    if (data && executable && same_file(data->path, executable->path)) {
+        throw RandomizerException("The " + executable->what + " " + quoted_path(executable->path) + " is the " +
+                                  data->what + " " + quoted_path(data->path) +
+                                  ": name the data archive with --datas and the main executable with --exe");
     }
 
     for (std::size_t index = 0; index < files.outputs.size(); ++index) {

@@ -16,10 +16,10 @@
 #include "app/output_paths.hpp"
 #include "base/randomizer_exception.hpp"
 #include "support/fake_disc_image.hpp"
-#include "support/program_run.hpp"
 #include "support/game_files_run.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/recording_patch.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {

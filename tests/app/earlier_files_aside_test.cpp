@@ -11,7 +11,6 @@
 
 #include "base/interrupt_cleanup.hpp"
 #include "support/child_process.hpp"
-#include "support/program_run.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/scratch_folder.hpp"
 

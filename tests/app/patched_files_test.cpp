@@ -10,8 +10,8 @@
 #include "gamefiles/psx_exe_file.hpp"
 #include "support/child_process.hpp"
 #include "support/game_files_run.hpp"
-#include "support/program_run.hpp"
 #include "support/randomizer_error.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace kelmora {
 namespace {

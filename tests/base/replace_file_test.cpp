@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -21,16 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::in_child_process;
+using testing::names_in;
 using testing::read_text_file;
 using testing::ScratchFolder;
-
-// The names in the folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void write_text(const std::string& path, const std::string& text) { ASSERT_TRUE(replace_file(path, text).written()); }
 

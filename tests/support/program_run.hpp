@@ -63,7 +63,4 @@ std::vector<std::string> with(std::vector<std::string> arguments, const std::vec
 // bytes of every file (of a large one its first and last kilobyte).
 std::string folder_snapshot(const std::string& folder);
 
-// The names in the folder, sorted.
-std::vector<std::string> names_in(const std::string& folder);
-
 }  // namespace kelmora::testing

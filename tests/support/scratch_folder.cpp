@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,15 @@ ByteArray read_file(const std::string& path) {
 std::string read_text_file(const std::string& path) {
     const ByteArray bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kelmora::testing

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gamefiles/byte_array.hpp"
 
@@ -30,5 +31,7 @@ void write_file(const std::string& path, const ByteArray& bytes);
 ByteArray read_file(const std::string& path);
 // The whole contents of a file as text.
 std::string read_text_file(const std::string& path);
+// The names in the folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 }  // namespace kelmora::testing
