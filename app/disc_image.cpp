@@ -1,6 +1,7 @@
 #include "app/disc_image.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -43,25 +44,35 @@ void check_input_image(const std::string& input_path) {
     }
 }
 
+// Why the build failed, or nothing when it wrote the image and its cue
+// sheet.
+std::optional<std::string> build_failure(const ToolEnd& end, const EarlierFilesAside& earlier,
+                                         const std::string& tool) {
+    if (end.how == ToolEnd::How::Signalled) {
+        return "Could not build disc image: " + quoted_path(tool) + " " + tool_end_text(end);
+    }
+    if (!end.exited_with(0)) return "Could not build disc image. Maybe the file is currently in use?";
+    if (const EarlierFilesAside::File* missing = earlier.missing_new_file()) {
+        return "Could not build disc image: " + quoted_path(tool) + " ended without writing the " + missing->what +
+               " " + quoted_path(missing->path);
+    }
+    return std::nullopt;
+}
+
 // Builds the image and its cue sheet with the earlier ones kept aside, so
 // that a build that fails, or ends without writing both, leaves them as
-// they were.
+// they were; an earlier file that cannot be put back, or removed after a
+// build, is named with where it is kept.
 void build_keeping_earlier_image(const GameFilesEnvironment& environment, const std::string& folder,
-                                 const std::string& output_image_path) {
+                                 const std::string& output_image_path, std::ostream& out) {
     EarlierFilesAside earlier({{output_image_path, "output image"}, {cue_sheet_path(output_image_path), "cue sheet"}});
     const ToolEnd end = build_disc_image(environment, folder, output_image_path);
-    if (end.how == ToolEnd::How::Signalled) {
-        throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) + " " +
-                                  tool_end_text(end));
+    if (const std::optional<std::string> failure = build_failure(end, earlier, build_tool(environment))) {
+        std::string message = *failure;
+        for (const std::string& kept : earlier.put_back()) message += " " + kept;
+        throw RandomizerException(message);
     }
-    if (!end.exited_with(0)) {
-        throw RandomizerException("Could not build disc image. Maybe the file is currently in use?");
-    }
-    if (const EarlierFilesAside::File* missing = earlier.missing_new_file()) {
-        throw RandomizerException("Could not build disc image: " + quoted_path(build_tool(environment)) +
-                                  " ended without writing the " + missing->what + " " + quoted_path(missing->path));
-    }
-    earlier.keep_new();
+    for (const std::string& kept : earlier.keep_new()) out << "Warning: " << kept << "\n";
 }
 
 }  // namespace
@@ -112,7 +123,7 @@ void patch_disc_image(const std::string& input_path, const std::string& output_i
     }
 
     out << "Building a disc image...\n" << std::flush;
-    build_keeping_earlier_image(environment, folder.root(), output_image_path);
+    build_keeping_earlier_image(environment, folder.root(), output_image_path, out);
     remove_working_folder(folder);
     out << "Randomized game outputted to " << quoted_path(output_image_path) << ".\n";
 }

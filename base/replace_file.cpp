@@ -56,14 +56,25 @@ FileWrite write_and_close(int descriptor, const char* bytes, std::size_t size) {
 }
 
 // Creates a new, empty file in the target's folder under a name that no
-// other file has; -1 with errno set when none can be created.
-int create_temporary_beside(const fs::path& target, fs::path& temporary) {
+// other file has, with its removal pending from before it exists (no
+// signal comes between the two); -1 with errno set when none can be
+// created.
+int create_temporary_beside(const fs::path& target, fs::path& temporary, PendingOnInterrupt& removal) {
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
         temporary = hidden_name_beside(target, "-" + std::to_string(counter++) + ".tmp");
+        const InterruptsHeld held;
+        removal = PendingOnInterrupt::removal(temporary);
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        if (descriptor >= 0) return descriptor;
+        const int error = errno;
+        removal.cancel();
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -117,10 +128,9 @@ FileWrite FileReplacement::write(const fs::path& path, const void* bytes, std::s
     // A file that may not be written is not replaced either.
     if (exists && may_not_write(target_)) return failure(FileWrite::Status::NotOpened, errno);
     fs::path temporary;
-    const int descriptor = create_temporary_beside(target_, temporary);
+    const int descriptor = create_temporary_beside(target_, temporary, removal_);
     if (descriptor < 0) return failure(FileWrite::Status::NotOpened, errno);
     temporary_ = temporary;
-    removal_ = PendingOnInterrupt::removal(temporary_);
     if (exists) {
         // The owner first, since changing it may clear set-id bits. Only the
         // superuser may give the new file another owner; a failure of

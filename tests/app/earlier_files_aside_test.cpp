@@ -1,6 +1,7 @@
 #include "app/earlier_files_aside.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "base/interrupt_cleanup.hpp"
 #include "support/child_process.hpp"
+#include "support/program_run.hpp"
 #include "support/randomizer_error.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -63,6 +65,34 @@ TEST(EarlierFilesAside, FileThatCannotBeMovedAsideIsNamed) {
                          "\" aside while the new one is built: Permission denied");
     EXPECT_EQ(names_in(folder.path().string()), (std::vector<std::string>{"game.bin", "locked"}));
     EXPECT_EQ(read_text_file(folder.file("game.bin")), "earlier image");
+}
+
+// The hidden name never replaces a file: when every name tried is taken,
+// the earlier file stays where it is and the build does not start.
+TEST(EarlierFilesAside, EarlierFileIsNotMovedOverATakenName) {
+    testing::ScratchFolder folder;
+    const std::string image = folder.file("game.bin");
+    write_text(image, "earlier image");
+    const std::string pid = std::to_string(::getpid());
+    write_text(folder.file(".game.bin." + pid + ".earlier"), "taken 0");
+    for (int taken = 1; taken < 100; ++taken) {
+        write_text(folder.file(".game.bin." + pid + "-" + std::to_string(taken) + ".earlier"),
+                   "taken " + std::to_string(taken));
+    }
+    const std::string before = testing::folder_snapshot(folder.path().string());
+    EXPECT_EQ(randomizer_error([&] { EarlierFilesAside earlier({{image, "output image"}}); }),
+              "Could not move the earlier output image \"" + image +
+                  "\" aside while the new one is built: every hidden name tried beside it is taken");
+    EXPECT_EQ(testing::folder_snapshot(folder.path().string()), before);
+
+    // With one name free, that one is taken, and the build can start.
+    fs::remove(folder.file(".game.bin." + pid + "-57.earlier"));
+    {
+        EarlierFilesAside earlier({{image, "output image"}});
+        EXPECT_EQ(read_text_file(folder.file(".game.bin." + pid + "-57.earlier")), "earlier image");
+    }
+    EXPECT_EQ(read_text_file(image), "earlier image");
+    EXPECT_EQ(read_text_file(folder.file(".game.bin." + pid + "-1.earlier")), "taken 1");
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/disc_image.hpp"
 #include "support/disc_generation.hpp"
@@ -32,6 +34,9 @@ constexpr uid_t UNPRIVILEGED_USER = 65534;
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    // A process group of its own, as a shell gives a command it starts, so
+    // that a signal sent to the program's group never reaches the tests.
+    if (::setpgid(0, 0) != 0) ::_exit(126);
     ::signal(SIGXFSZ, SIG_DFL);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
     if (conditions.unprivileged && ::geteuid() == 0) {
@@ -109,6 +114,24 @@ ProgramOutcome RandomizerFolder::run(const std::vector<std::string>& arguments,
     std::vector<std::string> all{"--nopause"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return run_program(KELMORA_FIXTURE_PROGRAM, all, scratch.path().string(), conditions);
+}
+
+bool wait_until_ended(const std::string& pid_file) {
+    constexpr auto LONGEST = std::chrono::seconds(10);
+    std::ifstream in(pid_file);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return true;
+    const auto deadline = std::chrono::steady_clock::now() + LONGEST;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Gone, or a zombie that nobody has reaped yet.
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const std::size_t state = line.rfind(") ");
+        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {

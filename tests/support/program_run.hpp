@@ -55,6 +55,11 @@ struct RandomizerFolder {
     ProgramOutcome run(const std::vector<std::string>& arguments, const ProgramConditions& conditions = {}) const;
 };
 
+// Waits until the process whose number the file holds has ended, also when
+// it outlived the program that started it; false when it still runs after
+// ten seconds. For stand-in tools that write their number into a file.
+bool wait_until_ended(const std::string& pid_file);
+
 // The arguments followed by more.
 std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more);
 
