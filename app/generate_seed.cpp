@@ -67,7 +67,13 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
     ItemTable items;
     World world(items);
     RandomizerSettings settings;
-    settings.from_arguments(arguments, items, world, environment);
+    std::string preset;
+    SettingsEnvironment reading = environment;
+    reading.fileRead = [&preset, told = environment.fileRead](const std::string& path) {
+        preset = path;
+        if (told) told(path);
+    };
+    settings.from_arguments(arguments, items, world, reading);
     out << settings_summary(settings);
 
     // Everything a generation needs from outside and every file it will
@@ -83,12 +89,13 @@ void generate_seed(const ArgumentMap& arguments, const SettingsEnvironment& envi
         patches = game_files.makePatches(settings, game_files.workingFolder);
         require_game_data(patches);
     }
-    check_run_files(run_files(arguments, settings, image_path, log_path, game_files.workingFolder));
+    const RunFiles files = run_files(arguments, settings, image_path, log_path, game_files.workingFolder, preset);
+    check_run_files(files);
 
     prepare_world_for_generation(settings, items, world);
     if (!settings.moneyDrops) out << "Money drops: OFF (shops bought with money found)\n";
 
-    const nlohmann::ordered_json log = randomize_world(world, items, settings, arguments, out);
+    const nlohmann::ordered_json log = randomize_world(world, items, settings, arguments, out, crash_dump_of(files));
 
     produce_game_output(road, arguments, image_path, std::move(patches), items, world, game_files, out);
 

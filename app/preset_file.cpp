@@ -47,8 +47,10 @@ nlohmann::ordered_json read_preset_file(const ArgumentMap& arguments, const Sett
     }
     const std::string path = preset_path(name);
 
-    const std::optional<std::string> text = read_whole_file(environment.workingFolder / path);
+    const std::filesystem::path opened = environment.workingFolder / path;
+    const std::optional<std::string> text = read_whole_file(opened);
     if (!text) throw RandomizerException("Could not open preset file at given path '" + path + "'");
+    if (environment.fileRead) environment.fileRead(opened.string());
     environment.out << "Preset: '" << path << "'\n";
     return nlohmann::ordered_json::parse(*text, nullptr, true, true);
 }

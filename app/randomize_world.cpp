@@ -60,7 +60,8 @@ nlohmann::ordered_json read_placements_file(const std::string& path) {
 }  // namespace
 
 nlohmann::ordered_json randomize_world(World& world, const ItemTable& items, const RandomizerSettings& settings,
-                                       const ArgumentMap& arguments, std::ostream& out) {
+                                       const ArgumentMap& arguments, std::ostream& out,
+                                       const CrashDump& crash_dump) {
     nlohmann::ordered_json log = nlohmann::ordered_json::object();
     log["permalink"] = settings.to_permalink();
     log["hashSentence"] = make_hash_sentence(settings);
@@ -75,7 +76,7 @@ nlohmann::ordered_json randomize_world(World& world, const ItemTable& items, con
 
     out << "\nRandomizing world...\n";
     ItemRandomizer randomizer(world, items, settings, out);
-    randomizer.randomize();
+    randomizer.randomize(crash_dump);
 
     if (arguments.has("placements")) {
         apply_placements(read_placements_file(arguments.get("placements", "")), world, items);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "patches/enemies/enemy_plan.hpp"
+#include "world/crash_dump.hpp"
 
 namespace kelmora {
 
@@ -18,9 +19,11 @@ struct RandomizerSettings;
 // random and, when spoilers are allowed, the enemy plan, the hints, where
 // every item lies and the playthrough. Applies the placement file of the
 // option "placements" after the placement and writes the solver log to the
-// path of the option "debuglog". Progress and warnings go to the stream.
+// path of the option "debuglog". Progress and warnings go to the stream. A
+// placement that cannot reach the end leaves the crash dump.
 nlohmann::ordered_json randomize_world(World& world, const ItemTable& items, const RandomizerSettings& settings,
-                                       const ArgumentMap& arguments, std::ostream& out);
+                                       const ArgumentMap& arguments, std::ostream& out,
+                                       const CrashDump& crash_dump = {});
 
 // The changed spawns of the enemy plan by map: "Map <number>" to lines
 // "#<index> <stock name> -> <new name>", maps in order of first appearance.

@@ -103,7 +103,7 @@ GameOutputRoad game_output_road(const ArgumentMap& arguments) {
 }
 
 RunFiles run_files(const ArgumentMap& arguments, const RandomizerSettings& settings, const std::string& image_path,
-                   const std::string& log_path, const WorkingFolder& working_folder) {
+                   const std::string& log_path, const WorkingFolder& working_folder, const std::string& preset) {
     RunFiles files;
     const GameOutputRoad road = game_output_road(arguments);
     const std::string input_image = arguments.get("input", "./input.bin");
@@ -113,6 +113,14 @@ RunFiles run_files(const ArgumentMap& arguments, const RandomizerSettings& setti
                                        {"placements", "placements file"}}) {
         const std::string path = arguments.get(option, "");
         if (arguments.has(option) && !path.empty() && exists(path)) files.inputs.push_back({path, what, option});
+    }
+    if (!preset.empty()) files.inputs.push_back({preset, "preset", "preset"});
+    if (road == GameOutputRoad::PatchedFiles) {
+        // The patches load and save these in an earlier extraction, whether
+        // or not they are there yet.
+        for (const std::string_view file : FILES_EDITED_IN_WORKING_FOLDER) {
+            files.inputs.push_back({working_folder.path(file), "game file", ""});
+        }
     }
 
     if (road == GameOutputRoad::DiscImage) {
@@ -133,6 +141,12 @@ RunFiles run_files(const ArgumentMap& arguments, const RandomizerSettings& setti
     }
     if (arguments.has("graph")) files.outputs.push_back({LOGIC_GRAPH_PATH, "logic graph", "", false});
     return files;
+}
+
+CrashDump crash_dump_of(const RunFiles& files) {
+    CrashDump dump;
+    for (const RunFile& input : files.inputs) dump.kept.push_back({input.path, input.what});
+    return dump;
 }
 
 void check_run_files(const RunFiles& files) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "patches/working_folder.hpp"
+#include "world/crash_dump.hpp"
 
 namespace kelmora {
 
@@ -49,12 +50,18 @@ struct RunFiles {
 
 // The files of the generation with these options, settings and completed
 // output paths: the input image (when it exists, on every road), the files
-// of "datas", "exe" and "placements" when given; the output image and its
-// cue sheet (disc image road), DATAS.BIN and KELM_CD.EXE of "patched-dir"
-// (patched-files road), the log, the solver log of "debuglog" (when the log
-// may hold spoilers) and "./logic.dot" with "graph".
+// of "datas", "exe" and "placements" when given, the preset that the
+// settings were read from (`preset`, empty when none) and, on the
+// patched-files road, the game files that the patches edit in the working
+// folder; the output image and its cue sheet (disc image road), DATAS.BIN
+// and KELM_CD.EXE of "patched-dir" (patched-files road), the log, the
+// solver log of "debuglog" (when the log may hold spoilers) and
+// "./logic.dot" with "graph".
 RunFiles run_files(const ArgumentMap& arguments, const RandomizerSettings& settings, const std::string& image_path,
-                   const std::string& log_path, const WorkingFolder& working_folder);
+                   const std::string& log_path, const WorkingFolder& working_folder, const std::string& preset);
+
+// What the crash dump of the run may not replace: every file the run reads.
+CrashDump crash_dump_of(const RunFiles& files);
 
 // The check, in this order: the working folder that will be removed is a
 // folder or absent and holds no output and not the input image; the files

@@ -12,7 +12,7 @@ SettingsEnvironment console_settings_environment() {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
         },
-        "."};
+        ""};
 }
 
 }  // namespace kelmora

@@ -8,9 +8,6 @@
 
 namespace kelmora {
 
-// The copy of DATA/BALANCE.BIN as it was extracted, kept beside it.
-inline constexpr std::string_view UNTOUCHED_BALANCE_FILE = "DATA/BALANCE.BIN.untouched";
-
 // Makes DATA/BALANCE.BIN of the working folder the file as it was
 // extracted, so that the balance patches of a generation never edit the
 // edits of an earlier generation or run: the first time it keeps a copy of

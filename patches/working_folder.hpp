@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ inline constexpr std::string_view BALANCE_FILE = "DATA/BALANCE.BIN";
 // The image project file that the extraction tool writes and the build
 // tool reads.
 inline constexpr std::string_view IMAGE_PROJECT_FILE = "build.xml";
+// The copy of DATA/BALANCE.BIN as it was extracted, kept beside it.
+inline constexpr std::string_view UNTOUCHED_BALANCE_FILE = "DATA/BALANCE.BIN.untouched";
+
+// The files that the patches load and save in the working folder
+// themselves, also when the data archive and the main executable come from
+// elsewhere.
+inline constexpr std::array<std::string_view, 7> FILES_EDITED_IN_WORKING_FOLDER{
+    BOOT_EXECUTABLE_FILE, ENDING_EXECUTABLE_FILE, CREDITS_EXECUTABLE_FILE, GLOBAL_STRINGS_FILE,
+    BALANCE_FILE,         UNTOUCHED_BALANCE_FILE, IMAGE_PROJECT_FILE};
 
 // Where the working folder lies. Paths inside it are its root text followed
 // by the file's path, so that messages show them as "./tmp_dump/END.EXE".

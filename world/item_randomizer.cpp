@@ -50,7 +50,7 @@ ItemRandomizer::ItemRandomizer(World& world, const ItemTable& items, const Rando
 
 const Item* ItemRandomizer::nothing() const { return &items_.items[item_ids::NOTHING]; }
 
-void ItemRandomizer::randomize() {
+void ItemRandomizer::randomize(const CrashDump& crash_dump) {
     build_item_pool();
     solver_.setup(world_.node("inoa"), world_.node("end"), world_.startingInventory);
 
@@ -66,7 +66,7 @@ void ItemRandomizer::randomize() {
     if (money_drops_off == 1 && !goal_reachable()) {
         throw RandomizerException("Not enough money for the shops this seed needs");
     }
-    requiredItems_ = solver_.minimal_inventory();
+    requiredItems_ = solver_.minimal_inventory(crash_dump);
     if (dreamPriority_ != 0) apply_dream_priority();
 
     nlohmann::ordered_json names = nlohmann::ordered_json::array();

@@ -36,8 +36,9 @@ public:
 
     // The whole placement: the pool, the placement steps guided by the
     // solver, the fill, the shop chain, the money check, the required items
-    // and the dream priority.
-    void randomize();
+    // and the dream priority. A solver that never reached the goal leaves
+    // the crash dump.
+    void randomize(const CrashDump& crash_dump = {});
 
     // A hint text for every hint source that can take one: up to five region
     // hints, item hints for the others.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/randomizer_exception.hpp"
-#include "base/write_json_file.hpp"
 #include "world/item_source.hpp"
 #include "world/money_values.hpp"
 #include "world/world.hpp"
@@ -285,10 +284,10 @@ bool WorldSolver::can_cross(const WorldPath* path) const {
     return missing_items(path).empty() && missing_nodes(path).empty();
 }
 
-std::vector<const Item*> WorldSolver::minimal_inventory(const std::filesystem::path& crash_dump) const {
+std::vector<const Item*> WorldSolver::minimal_inventory(const CrashDump& crash_dump) const {
     if (!goal_reached()) {
-        write_json_file(log_, crash_dump);
-        throw RandomizerException("Tried to find minimal inventory on an incomplete WorldSolver");
+        const std::string not_written = write_crash_dump(log_, crash_dump);
+        throw RandomizerException("Tried to find minimal inventory on an incomplete WorldSolver" + not_written);
     }
     // Each copy is tested by withholding it together with the copies found
     // not needed before it. Without money drops an item that no path needs

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "world/crash_dump.hpp"
 #include "world/item.hpp"
 #include "world/world_graph.hpp"
 #include "world/world_path.hpp"
@@ -70,9 +71,8 @@ public:
 
     // The items of the inventory, in its order, without which the goal
     // cannot be reached. A solver that never reached its goal writes its log
-    // to the crash dump file and fails.
-    std::vector<const Item*> minimal_inventory(
-        const std::filesystem::path& crash_dump = "./crash_dump.json") const;
+    // to the crash dump file (write_crash_dump) and fails.
+    std::vector<const Item*> minimal_inventory(const CrashDump& crash_dump = {}) const;
 
     bool goal_reached() const;
 

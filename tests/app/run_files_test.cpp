@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/disc_generation.hpp"
 #include "support/program_run.hpp"
 
 namespace kelmora {
@@ -119,6 +120,33 @@ TEST(RunFiles, AnOutputThatIsAnInputIsRefused) {
          [](const RandomizerFolder& folder) { make_file(folder, "placements.json", "{}"); },
          {"--placements=placements.json", "--outputlog=placements.json", "--outputrom=game.bin"},
          "The log \"placements.json\" is the placements file \"placements.json\", which it would replace: name "
+         "another with --outputlog"},
+        {"the log is the preset the settings come from",
+         nothing,
+         {"--only-logic", "--outputlog=presets/default.json"},
+         "The log \"presets/default.json\" is the preset \"./presets/default.json\", which it would replace: name "
+         "another with --outputlog"},
+        {"the solver log is the preset the settings come from",
+         nothing,
+         {"--only-logic", "--outputlog=log.json", "--debuglog=presets/../presets/default.json"},
+         "The solver log \"presets/../presets/default.json\" is the preset \"./presets/default.json\", which it "
+         "would replace: name another with --debuglog"},
+        {"the solver log is a game file that the patches edit in the working folder",
+         [](const RandomizerFolder& folder) {
+             make_given_files(folder);
+             make_file(folder, "tmp_dump/END.EXE", "the extracted ending");
+         },
+         with(GIVEN, {"--debuglog=tmp_dump/END.EXE"}),
+         "The solver log \"tmp_dump/END.EXE\" is the game file \"./tmp_dump/END.EXE\", which it would replace: "
+         "name another with --debuglog"},
+        {"the log is a link to the global strings file of the working folder",
+         [](const RandomizerFolder& folder) {
+             make_given_files(folder);
+             make_file(folder, "tmp_dump/DATA/ETC_USA.R", "the extracted strings");
+             make_link(folder, "tmp_dump/DATA/ETC_USA.R", "l.json");
+         },
+         with(GIVEN, {"--outputlog=l.json"}),
+         "The log \"l.json\" is the game file \"./tmp_dump/DATA/ETC_USA.R\", which it would replace: name "
          "another with --outputlog"},
         {"the patched executable is the executable given",
          make_given_files,
@@ -298,6 +326,56 @@ TEST(RunFiles, AnOutputThatCannotBeWrittenIsNamedFirst) {
          "with --patched-dir",
          true},
     });
+}
+
+// A preset whose game cannot be finished makes the solver dump its log into
+// "./crash_dump.json", unless that is a file the run reads: then no dump is
+// written, and the error says why.
+TEST(RunFiles, CrashDumpNeverReplacesAFileTheRunReads) {
+    nlohmann::ordered_json preset = testing::fixture_preset();
+    preset["randomizerSettings"]["itemsDistribution"]["Fire Wand"] = 0;
+    const std::string stuck = preset.dump();
+    const std::string failure = "ERROR: Tried to find minimal inventory on an incomplete WorldSolver";
+    struct DumpCase {
+        const char* what;
+        std::function<void(const RandomizerFolder&)> arrange;
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<DumpCase> cases{
+        {"the placements file",
+         [](const RandomizerFolder& folder) { make_file(folder, "crash_dump.json", "{}"); },
+         {"--placements=crash_dump.json"},
+         failure + "; no crash dump was written, since \"./crash_dump.json\" is the placements file "
+                   "\"crash_dump.json\", which it would replace\n"},
+        {"the input image",
+         [](const RandomizerFolder& folder) { fs::rename(folder.file("input.bin"), folder.file("crash_dump.json")); },
+         {"--input=crash_dump.json"},
+         failure + "; no crash dump was written, since \"./crash_dump.json\" is the input image "
+                   "\"crash_dump.json\", which it would replace\n"},
+    };
+    for (const DumpCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        RandomizerFolder folder(RandomizerFolder::Image::Blank);
+        make_file(folder, "presets/stuck.json", stuck);
+        test.arrange(folder);
+        const std::string before = testing::folder_snapshot(folder.scratch.path().string());
+        const ProgramOutcome run =
+            folder.run(with({"--mode=classic", "--preset=stuck", "--only-logic", "--outputlog=log.json"},
+                            test.arguments));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, test.error);
+        EXPECT_EQ(testing::folder_snapshot(folder.scratch.path().string()), before);
+    }
+
+    SCOPED_TRACE("a dump that replaces nothing the run reads");
+    RandomizerFolder folder(RandomizerFolder::Image::Blank);
+    make_file(folder, "presets/stuck.json", stuck);
+    make_file(folder, "crash_dump.json", "an earlier dump");
+    const ProgramOutcome run = folder.run({"--mode=classic", "--preset=stuck", "--only-logic", "--outputlog=log.json"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, failure + "\n");
+    EXPECT_EQ(testing::read_text_file(folder.file("crash_dump.json")).substr(0, 2), "{\n");
 }
 
 // Without an input image on disc nothing is refused for it: a logic-only run

@@ -278,7 +278,7 @@ TEST(WorldSolver, MinimalInventoryOfAnIncompleteSolverDumpsTheLogAndFails) {
     testing::ScratchFolder folder;
     const std::string dump = folder.file("crash_dump.json");
     try {
-        solver.minimal_inventory(dump);
+        solver.minimal_inventory({dump, {}});
         FAIL() << "no exception";
     } catch (const RandomizerException& e) {
         EXPECT_STREQ(e.what(), "Tried to find minimal inventory on an incomplete WorldSolver");
