@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +178,21 @@ TEST(BuildToolSignals, ToolStartsWithTheDefaultSignalActions) {
     }
 }
 
+// The hidden name that a message names after "it is kept as ", or "" when
+// it names none of the form ".game.bin.<process number>.earlier".
+std::string hidden_name_in(const std::string& message) {
+    const std::string before = "it is kept as \"";
+    const std::size_t start = message.find(before);
+    if (start == std::string::npos) return "";
+    const std::size_t first = start + before.size();
+    const std::string name = message.substr(first, message.find('"', first) - first);
+    const std::string head = ".game.bin.";
+    const std::string tail = ".earlier";
+    if (!name.starts_with(head) || !name.ends_with(tail) || name.size() == head.size() + tail.size()) return "";
+    const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return number.find_first_not_of("0123456789") == std::string::npos ? name : "";
+}
+
 // An earlier image that cannot go back (something now stands at its path)
 // is named with the hidden name it is kept under, on failure and when a
 // signal ends the run.
@@ -187,17 +201,15 @@ TEST(BuildToolSignals, EarlierImageThatCannotGoBackIsNamed) {
         const char* what;
         std::string script;
         std::optional<int> signal;
-        std::string error;  // a pattern whose one group is the hidden name
+        std::string error;  // with KEPT where the hidden name stands
     };
     const std::string folder_in_its_place = "rm -f \"$3\"\nmkdir \"$3\"\n";
     const std::vector<Case> cases{
         {"the build fails", folder_in_its_place + "exit 1\n", std::nullopt,
-         "ERROR: Could not build disc image\\. Maybe the file is currently in use\\? The earlier output image could "
-         "not be put back at \"game\\.bin\" \\(Is a directory\\); it is kept as \"(\\.game\\.bin\\.[0-9]+\\.earlier)\""
-         "\\.\n"},
+         "ERROR: Could not build disc image. Maybe the file is currently in use? The earlier output image could not "
+         "be put back at \"game.bin\" (Is a directory); it is kept as \"KEPT\".\n"},
         {"a signal ends the run", folder_in_its_place + "kill -TERM $PPID\n" + UNTIL_THE_RUN_HAS_ENDED, SIGTERM,
-         "The earlier output image could not be put back at \"game\\.bin\"; it is kept as "
-         "\"(\\.game\\.bin\\.[0-9]+\\.earlier)\"\\.\n"},
+         "The earlier output image could not be put back at \"game.bin\"; it is kept as \"KEPT\".\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -207,9 +219,12 @@ TEST(BuildToolSignals, EarlierImageThatCannotGoBackIsNamed) {
         const ProgramOutcome run = folder.run(BUILD_GAME_BIN);
         EXPECT_TRUE(testing::wait_until_ended(folder.file("tool.pid")));
         EXPECT_EQ(run.signal, test.signal) << run.err;
-        std::smatch kept;
-        ASSERT_TRUE(std::regex_match(run.err, kept, std::regex(test.error))) << run.err;
-        EXPECT_EQ(read_text_file(folder.file(kept[1].str())), "earlier image");
+        const std::string kept = hidden_name_in(run.err);
+        ASSERT_NE(kept, "") << run.err;
+        std::string error = test.error;
+        error.replace(error.find("KEPT"), 4, kept);
+        EXPECT_EQ(run.err, error);
+        EXPECT_EQ(read_text_file(folder.file(kept)), "earlier image");
         EXPECT_TRUE(fs::is_directory(folder.file("game.bin")));
     }
 }
