@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/disc_image.hpp"
+#include "gamefiles/map_header.hpp"
+#include "gamefiles/map_table.hpp"
 #include "support/fake_disc_image.hpp"
 #include "support/game_file_fixture.hpp"
 #include "support/program_run.hpp"
@@ -82,6 +84,38 @@ TEST(RandomizerProgramSlow, PatchedFilesPastTheFileSizeLimitKeepTheEarlierPair) 
     EXPECT_EQ(names_in(folder.file("patched")), (std::vector<std::string>{"DATAS.BIN", "KELM_CD.EXE"}));
     EXPECT_EQ(testing::read_text_file(folder.file("patched/DATAS.BIN")), "earlier archive");
     EXPECT_EQ(testing::read_text_file(folder.file("patched/KELM_CD.EXE")), "earlier executable");
+}
+
+// A damaged data archive fails at once with a message that names it, in
+// memory of the order of the file: here the text table of map 10, which a
+// patch reads, points each of its slots past its block at one long text,
+// which copied once per slot would take gigabytes.
+TEST(RandomizerProgramSlow, DamagedDataArchiveFailsAtOnceInBoundedMemory) {
+    constexpr std::uint32_t MAP = 10;
+    constexpr std::uint32_t SLOTS = 1000;
+    constexpr std::uint32_t LONG_TEXT = 4 << 20;
+    const testing::FixtureGameFiles& files = testing::stock_fixture_game_files();
+    ByteArray damaged = files.dataArchive;
+    const std::uint32_t map_start = MapTable::read(damaged).entries[MAP];
+    const std::uint32_t block = map_start + damaged.get_long(map_start + 4 * MapHeader::TEXT_SECTION);
+    constexpr std::uint32_t OUTSIDE = 0xFFF0;
+    for (std::uint32_t slot = 0; slot < SLOTS; ++slot) damaged.set_word(block + 2 * slot, OUTSIDE);
+    damaged.set_word(block + 2 * SLOTS, 0xFFFF);
+    ASSERT_LT(block + OUTSIDE + LONG_TEXT, damaged.size());
+    damaged.set_bytes(block + OUTSIDE, ByteArray(LONG_TEXT, 'x'));
+
+    RandomizerFolder folder(RandomizerFolder::Image::Blank);
+    testing::write_fixture_working_folder(files, folder.file("tmp_dump/"));
+    fs::create_directories(folder.file("given"));
+    testing::write_file(folder.file("given/DATAS.BIN"), damaged);
+    testing::write_file(folder.file("given/KELM_CD.EXE"), files.mainExecutable);
+    testing::ProgramConditions bounded;
+    bounded.addressSpaceLimit = 4 * std::uint64_t{damaged.size()} + (std::uint64_t{512} << 20);
+    const ProgramOutcome run = folder.run(
+        with(CLASSIC, {"--datas=given/DATAS.BIN", "--exe=given/KELM_CD.EXE", "--outputlog=log.json"}), bounded);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "ERROR: Game file 'given/DATAS.BIN' is damaged: room text 0 of map 10 starts outside its block\n");
 }
 
 }  // namespace

@@ -42,6 +42,13 @@ constexpr uid_t UNPRIVILEGED_USER = 65534;
     if (conditions.unprivileged && ::geteuid() == 0) {
         if (::setgid(UNPRIVILEGED_USER) != 0 || ::setuid(UNPRIVILEGED_USER) != 0) ::_exit(126);
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (conditions.addressSpaceLimit) {
+        const rlimit limit{static_cast<rlim_t>(*conditions.addressSpaceLimit),
+                           static_cast<rlim_t>(*conditions.addressSpaceLimit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
+#endif
     if (conditions.fileSizeLimit) {
         const rlimit limit{static_cast<rlim_t>(*conditions.fileSizeLimit), static_cast<rlim_t>(*conditions.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);

@@ -27,6 +27,10 @@ struct ProgramConditions {
     // Run as the unprivileged user "nobody" when the tests run as the
     // superuser, so that the permission bits of files count.
     bool unprivileged = false;
+    // A limit on the address space of the program, so that an allocation
+    // beyond it fails; left out for programs built with AddressSanitizer,
+    // which reserves far more address space than it uses.
+    std::optional<std::uint64_t> addressSpaceLimit = std::nullopt;
 };
 
 // Runs the program with the arguments in the folder, with nothing on its
