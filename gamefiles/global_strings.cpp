@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "base/randomizer_exception.hpp"
 #include "base/standard_errors.hpp"
+#include "gamefiles/damaged_game_file.hpp"
 
 namespace kelmora {
 
@@ -14,10 +17,18 @@ namespace {
 constexpr std::uint16_t ABSENT = 0xFFFF;
 // The highest offset an entry can hold: 0xFFFF itself marks an absent string.
 constexpr std::uint32_t LARGEST_OFFSET = ABSENT - 1;
+// The bytes that 16-bit entries can address.
+constexpr std::uint32_t OFFSET_REACH = 0x10000;
 
 }  // namespace
 
 std::vector<std::string> read_global_strings(const BinaryFile& file) {
+    // The distinct non-empty strings as write_global_strings stores them
+    // again: one zero byte first, then each once with its zero byte.
+    std::set<std::string_view> distinct;
+    std::uint64_t written_end = GLOBAL_STRING_DATA + 1;
+    // No string runs past what the entries can address.
+    const auto reach = file.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(file.size(), OFFSET_REACH));
     std::vector<std::string> strings;
     strings.reserve(GLOBAL_STRING_COUNT);
     for (std::uint32_t i = 0; i < GLOBAL_STRING_COUNT; ++i) {
@@ -28,9 +39,20 @@ std::vector<std::string> read_global_strings(const BinaryFile& file) {
         }
         if (offset >= file.size()) throw_vector_out_of_range();
         const auto first = file.begin() + offset;
-        const auto end = std::find(first, file.end(), 0);
-        if (end == file.end()) throw_vector_out_of_range();
-        strings.emplace_back(first, end);
+        const auto end = std::find(first, reach, 0);
+        if (end == reach) {
+            if (reach == file.end()) throw_vector_out_of_range();
+            throw_damaged_game_file(file, "string " + std::to_string(i) + " runs past what 16-bit offsets address");
+        }
+        const std::string_view text(reinterpret_cast<const char*>(&*first), static_cast<std::size_t>(end - first));
+        if (!text.empty() && distinct.insert(text).second) {
+            written_end += text.size() + 1;
+            if (written_end > OFFSET_REACH) {
+                throw_damaged_game_file(file, "its strings would reach past what 16-bit offsets address "
+                                              "when each is stored once");
+            }
+        }
+        strings.emplace_back(text);
     }
     return strings;
 }

@@ -19,6 +19,10 @@ inline constexpr std::uint32_t GLOBAL_STRING_DATA = 2 * GLOBAL_STRING_COUNT;
 // The GLOBAL_STRING_COUNT strings of the file; an absent one is empty. A
 // file shorter than its table, an entry past the end of the file or a
 // string without its zero byte fails with std::out_of_range("vector").
+// The strings must fit where 16-bit entries reach, as they stand and when
+// written again: a string whose zero byte lies past the first 65,536 bytes,
+// or distinct strings that write_global_strings would store past them,
+// make the file damaged (throw_damaged_game_file).
 std::vector<std::string> read_global_strings(const BinaryFile& file);
 
 // Appends the table of the strings (two bytes each) and their data, which

@@ -24,6 +24,14 @@ public:
     // map's header or outside the map); an offset table
     // without its end or a text without its NUL before the end of the file
     // fails with std::out_of_range("vector").
+    //
+    // The texts must be ones that write_back could store again, though
+    // slots may share a text: the table and every text with its NUL lie
+    // inside the block, the texts with their NULs take no more bytes than
+    // the block, and packed behind the table each would start below 0xFFFF.
+    // Otherwise the block is damaged (throw_damaged_game_file, naming the
+    // file, the map and what is wrong) and the read fails before it copies
+    // any text.
     RoomTextTable(std::uint32_t map, const BinaryFile& archive);
 
     // Writes the texts back over the whole block: the offsets, the texts

@@ -301,6 +301,10 @@ void add_map_script(BinaryFile& archive, std::uint32_t map, const TriggerRectang
     const std::uint32_t map_end = archive.get_long(44 + 4 * map);
     TextSlotContext context;
     context.mapBytes = checked_slice(archive, map_start, map_end);
+    // The map only grows here, and no larger map can be written back: one
+    // this large is damaged, and reading its lists and texts would take
+    // time and memory far beyond its size.
+    require_map_format(context.mapBytes.size() <= MAP_LOADER_CAPACITY, "map loader capacity");
     context.mapSections = parse_map_header(context.mapBytes);
     const std::uint32_t section_start = context.mapSections.offsets[MapHeader::OBJECT_SECTION];
     const std::uint32_t section_end = context.mapSections.offsets[MapHeader::TEXTURE_SECTION];

@@ -50,7 +50,9 @@ using TriggerRectangle = std::array<std::uint8_t, 4>;
 // Failures come before the archive changes: RandomizerException "Dream
 // prompt: " and the check's word (from the map's layout, the capacities
 // of the tables and lists, and the emitter's), or std::out_of_range for a
-// read past the map or its object section.
+// read past the map or its object section. A map larger than the map
+// loader takes fails with "map loader capacity" before its sections are
+// read, as it could not be written back.
 void add_map_script(BinaryFile& archive, std::uint32_t map, const TriggerRectangle& rectangle,
                     const ScriptEmitter& emitter);
 

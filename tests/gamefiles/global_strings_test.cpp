@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/out_of_range_message.hpp"
 #include "support/randomizer_error.hpp"
 
@@ -41,6 +42,56 @@ TEST(GlobalStrings, AShortFileOrAStringPastItsEndFails) {
     for (const BinaryFile* file : {&short_file, &past_end, &without_zero}) {
         EXPECT_EQ(out_of_range_message([&] { read_global_strings(*file); }), "vector");
     }
+}
+
+const std::string DAMAGED = "Game file 'DATA/ETC_USA.R' is damaged: ";
+
+// strings_file, at the path of the global strings file.
+BinaryFile named_strings_file(const std::vector<std::uint16_t>& entries, const std::string& data) {
+    BinaryFile file = strings_file(entries, data);
+    file.path = "DATA/ETC_USA.R";
+    return file;
+}
+
+// Text of `length` letters a and its zero byte.
+std::string ended_text(std::size_t length) { return std::string(length, 'a') + '\0'; }
+
+TEST(GlobalStrings, StringsMustFitWhere16BitEntriesReachAsTheyStandAndWhenWrittenAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> entries;
+        std::string data;
+        std::string fault;  // empty: the strings are read
+    };
+    const std::string past_reach = "string 0 runs past what 16-bit offsets address";
+    const std::string written_past_reach =
+        "its strings would reach past what 16-bit offsets address when each is stored once";
+    const std::vector<Case> cases{
+        // After the zero byte at 2048, as the file is written.
+        {"a zero byte at 0xFFFF", {2049}, '\0' + ended_text(0xFFFF - 2049) + "more", ""},
+        {"a zero byte at 0x10000", {2049}, '\0' + ended_text(0x10000 - 2049) + "more", past_reach},
+        {"a string up to the end of a larger file", {2048}, std::string(0x10000, 'a'), past_reach},
+        // Written again, the second string starts after the first.
+        {"a string and the same string", {2048, 2048}, ended_text(40000), ""},
+        {"a string and the string without its first letter", {2048, 2049}, ended_text(40000), written_past_reach},
+    };
+    for (const Case& test : cases) {
+        const BinaryFile file = named_strings_file(test.entries, test.data);
+        EXPECT_EQ(randomizer_error([&] { read_global_strings(file); }), test.fault.empty() ? "" : DAMAGED + test.fault)
+            << test.what;
+    }
+}
+
+TEST(GlobalStrings, EveryEntryAtOneLongStringFailsAtOnceInBoundedMemory) {
+    // 1,024 entries at one string of a megabyte: copied for each, a gigabyte.
+    const BinaryFile file = named_strings_file(std::vector<std::uint16_t>(GLOBAL_STRING_COUNT, 2048),
+                                               ended_text(1u << 20));
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_address_space_growth(256u << 20); },
+                                        [&] {
+                                            read_global_strings(file);
+                                            return std::string("read");
+                                        }),
+              "exception: " + DAMAGED + "string 0 runs past what 16-bit offsets address");
 }
 
 TEST(GlobalStrings, WritesEachDistinctStringOnceAfterOneZeroByte) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gamefiles/map_table.hpp"
+#include "support/child_process.hpp"
 #include "support/map_archive_fixture.hpp"
 #include "support/out_of_range_message.hpp"
 #include "support/randomizer_error.hpp"
@@ -127,6 +128,72 @@ TEST(RoomTextTable, ABlockOverTheMapTableOrTheMapHeaderIsRefused) {
     BinaryFile over_header = archive_with_texts(make_room_texts({"t"}, 8));
     over_header.set_long(MapTable::read(over_header).entries[1] + 24, 27);
     EXPECT_EQ(randomizer_error([&] { RoomTextTable(1, over_header); }), "Dream prompt: section layout");
+}
+
+// What a read of map 1 of a damaged archive at this path fails with.
+const std::string DAMAGED = "Game file 'DATA/DATAS.BIN' is damaged: ";
+
+// archive_with_texts, at the path of the data archive.
+BinaryFile named_archive_with_texts(const ByteArray& block) {
+    BinaryFile archive = archive_with_texts(block);
+    archive.path = "DATA/DATAS.BIN";
+    return archive;
+}
+
+// A block whose table leads out of it or whose texts could not be stored in
+// it again is damaged; the next map's bytes follow it in the file.
+TEST(RoomTextTable, ATableOrTextOutsideItsBlockOrTextsTooLargeForItAreDamaged) {
+    struct Case {
+        const char* what;
+        ByteArray block;
+        std::string fault;
+    };
+    const ByteArray long_text(60000, 'x');
+    ByteArray shared_long_text = {0x08, 0x00, 0x09, 0x00, 0x0A, 0x00, 0xFF, 0xFF};
+    shared_long_text.add_bytes(long_text);
+    shared_long_text.resize(0x30000, 0);
+    const std::vector<Case> cases{
+        {"an offset at the end of the block", {0x06, 0x00, 0x08, 0x00, 0xFF, 0xFF, 'a', 0},
+         "room text 1 of map 1 starts outside its block"},
+        {"a text without its NUL in the block", {0x04, 0x00, 0xFF, 0xFF, 'a', 'b'},
+         "room text 0 of map 1 runs past the end of its block"},
+        {"a table without its end mark in the block", {0x00, 0x00, 0x00, 0x00},
+         "the room text table of map 1 runs past the end of its block"},
+        {"four slots sharing a text of 4 bytes in 14",
+         {0x0A, 0, 0x0A, 0, 0x0A, 0, 0x0A, 0, 0xFF, 0xFF, 'a', 'b', 'c', 0},
+         "the room texts of map 1 take more bytes than their block holds"},
+        // Packed one after another the third would start at 120,009.
+        {"three texts of 60,000 bytes, each inside the one before", shared_long_text,
+         "the room texts of map 1 reach past what 16-bit offsets address"},
+    };
+    for (const Case& test : cases) {
+        const BinaryFile archive = named_archive_with_texts(test.block);
+        EXPECT_EQ(randomizer_error([&] { RoomTextTable(1, archive); }), DAMAGED + test.fault) << test.what;
+    }
+}
+
+TEST(RoomTextTable, SlotsMayShareTextsAsLongAsTheTextsTakeNoMoreThanTheBlock) {
+    // Three slots at one text of 4 bytes: 12 bytes, the whole block.
+    const ByteArray block = {0x08, 0, 0x08, 0, 0x08, 0, 0xFF, 0xFF, 'a', 'b', 'c', 0};
+    EXPECT_EQ(RoomTextTable(1, archive_with_texts(block)).texts, (std::vector<std::string>{"abc", "abc", "abc"}));
+}
+
+TEST(RoomTextTable, ManySlotsAtOneLongTextFailAtOnceInBoundedMemory) {
+    // 1,024 slots at one text of a megabyte: copied for each, a gigabyte.
+    const std::uint32_t slots = 1024;
+    const std::uint16_t text_offset = 2 * slots + 2;
+    ByteArray block;
+    for (std::uint32_t slot = 0; slot < slots; ++slot) block.add_word(text_offset);
+    block.add_word(0xFFFF);
+    block.resize(text_offset + (1u << 20), 'x');
+    block.add_byte(0);
+    const BinaryFile archive = named_archive_with_texts(block);
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_address_space_growth(256u << 20); },
+                                        [&] {
+                                            RoomTextTable table(1, archive);
+                                            return std::string("read");
+                                        }),
+              "exception: " + DAMAGED + "the room texts of map 1 reach past what 16-bit offsets address");
 }
 
 TEST(RoomTextTable, ReadsPastTheEndOfTheFileFailWithTheReadError) {

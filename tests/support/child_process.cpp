@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 
 namespace kelmora::testing {
@@ -14,6 +15,26 @@ namespace kelmora::testing {
 namespace {
 
 constexpr uid_t UNPRIVILEGED_USER = 65534;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZER = true;
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
+// The bytes of address space that the process holds now.
+std::uint64_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
 
 void write_all(int descriptor, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
@@ -76,6 +97,13 @@ void limit_file_size(std::uint64_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void limit_address_space_growth(std::uint64_t bytes) {
+    if (ADDRESS_SANITIZER) return;
+    const auto limit_bytes = static_cast<rlim_t>(address_space_in_use() + bytes);
+    const rlimit limit{limit_bytes, limit_bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) throw std::runtime_error("cannot limit the address space");
 }
 
 void drop_superuser() {

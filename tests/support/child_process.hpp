@@ -21,6 +21,12 @@ std::optional<int> signal_ending_child(const std::function<void()>& call);
 // fails with "File too large" instead of ending the process.
 void limit_file_size(std::uint64_t bytes);
 
+// Limits the address space of the process to what it holds now and
+// `bytes` more, so that an allocation beyond that fails with
+// std::bad_alloc. AddressSanitizer reserves far more address space than a
+// program uses: in such a build nothing is limited.
+void limit_address_space_growth(std::uint64_t bytes);
+
 // Makes the process, when it runs as the superuser, run as the unprivileged
 // user "nobody" (65534), for whom the permission bits of files count.
 void drop_superuser();

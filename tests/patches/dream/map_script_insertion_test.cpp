@@ -10,6 +10,7 @@
 #include "gamefiles/map_table.hpp"
 #include "gamefiles/map_object_section.hpp"
 #include "patches/dream/map_script_insertion.hpp"
+#include "support/child_process.hpp"
 #include "support/dream_village_fixture.hpp"
 #include "support/enemy_map_fixture.hpp"
 #include "support/map_archive_fixture.hpp"
@@ -481,6 +482,39 @@ TEST(MapScriptInsertion, TheNewEventFollowsTheOldOnesOnEveryMap) {
             EXPECT_EQ(section.get_long(old[4]), words[2]) << test.what;
         }
     }
+}
+
+TEST(MapScriptInsertion, AMapLargerThanTheLoaderTakesIsRefusedBeforeItsSectionsAreRead) {
+    // A map of exactly the loader's capacity is read, and here its sprite
+    // lists are refused; one byte more and the map is refused at once.
+    for (const std::uint32_t extra : {0u, 1u}) {
+        ByteArray section = scripted_object_section(plain_parts(), Roots{{{}, {2}, {}, {}, {}, {}}}, TWO_SCRIPTS);
+        section.set_long(4 * 6, 44);
+        ByteArray map = testing::make_map({{}, {}, {}, section, {}, {}, {}});
+        map.resize(MAP_LOADER_CAPACITY + extra, 0);
+        std::vector<ByteArray> maps(MAP + 2);
+        maps[MAP] = map;
+        maps[MAP + 1] = map_with({}, {"Next"});
+        BinaryFile archive = testing::make_archive(maps);
+        EXPECT_EQ(randomizer_error([&] { add_map_script(archive, MAP, RECTANGLE, returns(SCRIPT)); }),
+                  extra == 0 ? "Dream prompt: sprite lists" : "Dream prompt: map loader capacity")
+            << extra;
+    }
+}
+
+TEST(MapScriptInsertion, ALargeMapTenFailsAtOnceInBoundedMemory) {
+    // Map 10 moves the pointers of its sprite table: four million entries
+    // would take about 200 MB, twelve times the map.
+    testing::ObjectSectionParts parts = plain_parts();
+    parts.spriteTable.assign(4000000, 0);
+    BinaryFile archive =
+        archive_with(scripted_object_section(parts, Roots{{{}, {first_script(1)}, {}, {}, {}, {}}}, TWO_SCRIPTS), 10);
+    EXPECT_EQ(testing::in_child_process([] { testing::limit_address_space_growth(128u << 20); },
+                                        [&] {
+                                            add_map_script(archive, 10, RECTANGLE, returns(SCRIPT));
+                                            return std::string("added");
+                                        }),
+              "exception: Dream prompt: map loader capacity");
 }
 
 TEST(MapScriptInsertion, MapTenRefusesPointersOutsideTheSection) {
