@@ -9,7 +9,11 @@
 //   the front of that archive (its map table, rewritten, and the item
 //   entry table after it); the other maps are empty. A row's maps are
 //   split over several archives where they would make one too large for a
-//   useful input.
+//   useful input. In such a short archive the fixed positions that some
+//   rows write fall inside the maps. (The enemy maps serve the speed and
+//   colour rows: the enemy plan spans all 87 of them, too large for one
+//   useful input, so the enemy row stops at its check of the maps; the
+//   object_section target fuzzes the enemy import.)
 // - executable_pass: the stock main executable.
 // - boot_executable, ending_executable, credits_executable, image_project:
 //   the stock SLUS_987.65, END.EXE, CLOSING.EXE and build.xml.
