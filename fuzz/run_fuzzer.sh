@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# run_fuzzer.sh PROGRAM CORPUS WORK SECONDS [libFuzzer options...]
-# Fuzzes for SECONDS from the seeds of CORPUS, which stays untouched: the
+# run_fuzzer.sh PROGRAM CORPUS WORK SECONDS [more seed folders, libFuzzer options...]
+# Fuzzes for SECONDS from the seeds of CORPUS (and of the seed folders given
+# after SECONDS), which stay untouched: the
 # inputs found go to the folder WORK (kept for the next run), or to a
 # temporary folder removed afterwards when WORK is "-". An input that
 # crashes, leaks, runs over 10 seconds or takes the process over 2 GiB is a

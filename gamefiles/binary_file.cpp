@@ -25,8 +25,11 @@ BinaryFile::BinaryFile(std::string file_path) : path(std::move(file_path)) {
     if (length < 0 || length > std::streamoff{std::numeric_limits<std::uint32_t>::max()}) throw read_error();
     in.seekg(0, std::ios::beg);
     // Room to grow by a sixteenth: patches that rebuild maps grow the data
-    // archive, which then stays in place instead of being copied whole.
+    // archive, which then stays in place instead of being copied whole. The
+    // fuzz build keeps none, so that a read past the end leaves the buffer.
+#ifndef KELMORA_EXACT_FILE_BUFFERS
     reserve(static_cast<std::size_t>(length + length / 16));
+#endif
     resize(static_cast<std::size_t>(length));
     in.read(reinterpret_cast<char*>(data()), static_cast<std::streamsize>(length));
     if (in.gcount() != static_cast<std::streamsize>(length)) throw read_error();

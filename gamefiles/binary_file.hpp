@@ -16,7 +16,9 @@ public:
     // binary file '<path>'" when it cannot be opened and "Could not read
     // binary file '<path>'" when it cannot be read whole (a folder, a file
     // of unknown size or one that shrank while being read).
-    // The bytes are held with room to grow by a sixteenth.
+    // The bytes are held with room to grow by a sixteenth, except in a build
+    // with KELMORA_EXACT_FILE_BUFFERS (the fuzz build), which holds them in
+    // a buffer of exactly their size.
     explicit BinaryFile(std::string path);
     // A file holding a copy of the given bytes, with the path "./file.bin".
     explicit BinaryFile(ByteArray bytes);

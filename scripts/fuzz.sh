@@ -26,4 +26,8 @@ if [ $# -ne 2 ] || [ ! -d "$root/fuzz/corpus/$1" ]; then
   exit 2
 fi
 cmake --build "$build" --target "$1_fuzzer" -j "$(nproc)"
-exec "$root/fuzz/run_fuzzer.sh" "$build/fuzz/$1_fuzzer" "$root/fuzz/corpus/$1" "$build/found/$1" "$2"
+# The seeds that the build writes from the synthetic game files, for the
+# targets that have them.
+seeds=()
+if [ -d "$build/fuzz/seeds/$1" ]; then seeds=("$build/fuzz/seeds/$1"); fi
+exec "$root/fuzz/run_fuzzer.sh" "$build/fuzz/$1_fuzzer" "$root/fuzz/corpus/$1" "$build/found/$1" "$2" "${seeds[@]}"

@@ -38,6 +38,15 @@ TEST(BinaryFile, LoadsTheWholeFileAndKeepsItsPath) {
     EXPECT_EQ(file.path, path);
 }
 
+// The data archive grows when patches rebuild maps; the room kept for that
+// spares a copy of the whole archive.
+TEST(BinaryFile, LoadedFileKeepsRoomToGrowByASixteenth) {
+    ScratchFolder folder;
+    const std::string path = folder.file("archive.bin");
+    write_file(path, ByteArray(1600, 7));
+    EXPECT_GE(BinaryFile(path).capacity(), 1700u);
+}
+
 TEST(BinaryFile, LoadsAnEmptyFile) {
     ScratchFolder folder;
     write_file(folder.file("empty.bin"), {});
