@@ -41,7 +41,16 @@ bool rename_without_replacing(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string reason_text(int error) { return std::strerror(error); }
+// The sentence that names where an earlier file stays when it could not be
+// moved (`failure`: "be put back at ..."), with the system's reason when
+// there is one.
+std::string kept_aside(const EarlierFilesAside::File& file, const std::string& failure, const std::string& aside,
+                       int error) {
+    const std::string reason = error != 0 ? " (" + std::string(std::strerror(error)) + ")" : "";
+    return "The earlier " + file.what + " could not " + failure + reason + "; it is kept as " + quoted_path(aside) + ".";
+}
+
+std::string put_back_at(const EarlierFilesAside::File& file) { return "be put back at " + quoted_path(file.path); }
 
 }  // namespace
 
@@ -78,15 +87,13 @@ void EarlierFilesAside::move_aside(Entry& entry) {
         // between them: the earlier file is never hidden unseen.
         const InterruptsHeld held;
         entry.onInterrupt = PendingOnInterrupt::move_back(
-            entry.aside, entry.target,
-            "The earlier " + entry.file.what + " could not be put back at " + quoted_path(entry.file.path) +
-                "; it is kept as " + quoted_path(entry.aside) + ".");
+            entry.aside, entry.target, kept_aside(entry.file, put_back_at(entry.file), entry.aside, 0));
         if (rename_without_replacing(entry.target, entry.aside)) return;
         const int error = errno;
         entry.onInterrupt.cancel();
         if (error != EEXIST) {
             entry.aside.clear();
-            refuse(reason_text(error));
+            refuse(std::strerror(error));
         }
     }
     entry.aside.clear();
@@ -113,8 +120,7 @@ std::vector<std::string> EarlierFilesAside::keep_new() {
     for (Entry& entry : entries_) {
         entry.onInterrupt.cancel();
         if (entry.aside.empty() || ::unlink(entry.aside.c_str()) == 0) continue;
-        kept.push_back("The earlier " + entry.file.what + " could not be removed (" + reason_text(errno) +
-                       "); it is kept as " + quoted_path(entry.aside) + ".");
+        kept.push_back(kept_aside(entry.file, "be removed", entry.aside, errno));
     }
     settled_ = true;
     return kept;
@@ -125,9 +131,7 @@ std::vector<std::string> EarlierFilesAside::put_back() {
     for (Entry& entry : entries_) {
         if (!entry.aside.empty()) {
             if (std::rename(entry.aside.c_str(), entry.target.c_str()) != 0) {
-                kept.push_back("The earlier " + entry.file.what + " could not be put back at " +
-                               quoted_path(entry.file.path) + " (" + reason_text(errno) + "); it is kept as " +
-                               quoted_path(entry.aside) + ".");
+                kept.push_back(kept_aside(entry.file, put_back_at(entry.file), entry.aside, errno));
             }
         } else if (entry.before == Before::Nothing) {
             const std::optional<mode_t> kind = kind_at(entry.target);

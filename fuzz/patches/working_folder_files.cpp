@@ -10,6 +10,8 @@
 #include "gamefiles/binary_file.hpp"
 #include "gamefiles/psx_exe_file.hpp"
 #include "patches/game_patch.hpp"
+#include "patches/texts/credits_entry_layout.hpp"
+#include "patches/texts/movie_tables.hpp"
 #include "patches/texts/patch_edit_credits.hpp"
 #include "patches/texts/patch_remove_videos.hpp"
 #include "patches/working_folder.hpp"
@@ -31,15 +33,24 @@ struct Range {
     std::uint32_t end;
 };
 
-// The movie instructions, cleared to zero words.
-const std::vector<Range> BOOT_MOVIE_WORDS{{23184, 23232}, {24028, 24072}};
-const std::vector<Range> ENDING_MOVIE_WORDS{{6852, 6872}, {6924, 6948}};
+// The bytes of the movie instructions, cleared to zero words.
+template <std::size_t N>
+std::vector<Range> word_ranges(const std::array<kelmora::WordRun, N>& runs) {
+    std::vector<Range> ranges;
+    for (const kelmora::WordRun& run : runs) ranges.push_back({run.first, run.first + 4 * run.count});
+    return ranges;
+}
+
 // The credit entry: its name, title, two pointers and the entries cleared
 // after the second.
-constexpr std::uint32_t CREDITS_NAME_OFFSET = 2992;
-const std::vector<Range> CREDITS_ENTRY{{CREDITS_NAME_OFFSET, 3066}, {3332, 3343}, {66624, 66628}, {66632, 66676}};
-
-constexpr std::array<std::string_view, 4> MOVIE_FILES{"VELDAN.MOV", "USA_OP.MOV", "TREL_OP.MOV", "TREL_END.MOV"};
+std::vector<Range> credits_entry_ranges() {
+    namespace entry = kelmora::credits_entry;
+    return {{entry::NAME_OFFSET, entry::NAME_OFFSET + entry::NAME_SPACE},
+            {entry::TITLE_OFFSET, entry::TITLE_OFFSET + static_cast<std::uint32_t>(entry::TITLE.size())},
+            {entry::TITLE_POINTER_OFFSET, entry::TITLE_POINTER_OFFSET + 4},
+            {entry::NAME_POINTER_OFFSET, entry::NAME_POINTER_OFFSET + 4},
+            {entry::CLEARED_ENTRIES_OFFSET, entry::CLEARED_ENTRIES_OFFSET + entry::CLEARED_ENTRIES_SIZE}};
+}
 
 // The working folder, with the stock synthetic files.
 const kelmora::WorkingFolder& working_folder() {
@@ -100,11 +111,11 @@ void fuzz_credits(const std::string& path, const ByteArray& input) {
     // The entry's name, ended by a zero byte, stands at its place.
     const auto names = [](const ByteArray& file, std::uint32_t) {
         const std::uint32_t length = static_cast<std::uint32_t>(kelmora::CREDITS_NAME.size());
-        return std::equal(kelmora::CREDITS_NAME.begin(), kelmora::CREDITS_NAME.end(),
-                          file.begin() + CREDITS_NAME_OFFSET) &&
-               file[CREDITS_NAME_OFFSET + length] == 0;
+        const std::uint32_t name = kelmora::credits_entry::NAME_OFFSET;
+        return std::equal(kelmora::CREDITS_NAME.begin(), kelmora::CREDITS_NAME.end(), file.begin() + name) &&
+               file[name + length] == 0;
     };
-    require_edited(input, after, succeeded, CREDITS_ENTRY, names);
+    require_edited(input, after, succeeded, credits_entry_ranges(), names);
 }
 
 // The project file's lines, each ended by a line break, but those that name
@@ -114,7 +125,7 @@ std::string kept_lines(std::string_view text) {
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, end - start);
-        if (std::none_of(MOVIE_FILES.begin(), MOVIE_FILES.end(),
+        if (std::none_of(kelmora::MOVIE_FILES.begin(), kelmora::MOVIE_FILES.end(),
                          [line](std::string_view movie) { return line.find(movie) != std::string_view::npos; })) {
             kept.append(line);
             kept += '\n';
@@ -138,9 +149,9 @@ int fuzz_working_folder_file(std::string_view file, const uint8_t* data, std::si
     const ByteArray input(data, data + size);
     scratch_file("tmp_dump/" + std::string(file), std::string_view(reinterpret_cast<const char*>(data), size));
     if (file == kelmora::BOOT_EXECUTABLE_FILE) {
-        fuzz_movie_words(path, input, BOOT_MOVIE_WORDS);
+        fuzz_movie_words(path, input, word_ranges(kelmora::BOOT_MOVIE_WORDS));
     } else if (file == kelmora::ENDING_EXECUTABLE_FILE) {
-        fuzz_movie_words(path, input, ENDING_MOVIE_WORDS);
+        fuzz_movie_words(path, input, word_ranges(kelmora::ENDING_MOVIE_WORDS));
     } else if (file == kelmora::CREDITS_EXECUTABLE_FILE) {
         fuzz_credits(path, input);
     } else if (file == kelmora::IMAGE_PROJECT_FILE) {

@@ -11,26 +11,14 @@
 #include "base/randomizer_exception.hpp"
 #include "base/replace_file.hpp"
 #include "gamefiles/binary_file.hpp"
+#include "patches/texts/movie_tables.hpp"
 
 namespace kelmora {
 
 namespace {
 
-// A run of instruction words, cleared to no-ops: `count` words from `first`.
-struct WordRun {
-    std::uint32_t first;
-    std::uint32_t count;
-};
-
-// The words that play the movies, in the order they are cleared.
-constexpr WordRun BOOT_MOVIE_WORDS[] = {{24028, 11}, {23184, 12}};
-constexpr WordRun ENDING_MOVIE_WORDS[] = {{6924, 6}, {6852, 5}};
-
-constexpr std::array<std::string_view, 4> MOVIE_FILES = {"VELDAN.MOV", "USA_OP.MOV", "TREL_OP.MOV",
-                                                         "TREL_END.MOV"};
-
 template <std::size_t N>
-void clear_words(const std::string& path, const WordRun (&runs)[N]) {
+void clear_words(const std::string& path, const std::array<WordRun, N>& runs) {
     BinaryFile file(path);
     for (const WordRun& run : runs) {
         for (std::uint32_t i = 0; i < run.count; ++i) file.set_long(run.first + 4 * i, 0);

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -35,8 +34,6 @@ using testing::with;
 
 const std::vector<std::string> BUILD_GAME_BIN{"--mode=classic", "--instant-text=N", "--preset=default",
                                               "--outputrom=game.bin"};
-
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The stand-in writes its process number first, so that the test can wait
 // for it also where it outlives the run.
@@ -71,8 +68,8 @@ TEST(BuildToolSignals, SignalEndsTheToolBeforeTheEarlierImageGoesBack) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         RandomizerFolder folder;
-        write_text(folder.file("game.bin"), "earlier image");
-        write_text(folder.file("game.cue"), "earlier cue");
+        testing::write_text_file(folder.file("game.bin"), "earlier image");
+        testing::write_text_file(folder.file("game.cue"), "earlier cue");
         folder.replace_tool("mkpsxiso", tool_script(test.script));
         const ProgramOutcome run = folder.run(BUILD_GAME_BIN);
         EXPECT_TRUE(testing::wait_until_ended(folder.file("tool.pid")));
@@ -214,7 +211,7 @@ TEST(BuildToolSignals, EarlierImageThatCannotGoBackIsNamed) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         RandomizerFolder folder;
-        write_text(folder.file("game.bin"), "earlier image");
+        testing::write_text_file(folder.file("game.bin"), "earlier image");
         folder.replace_tool("mkpsxiso", tool_script(test.script));
         const ProgramOutcome run = folder.run(BUILD_GAME_BIN);
         EXPECT_TRUE(testing::wait_until_ended(folder.file("tool.pid")));

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +22,6 @@ namespace fs = std::filesystem;
 using testing::names_in;
 using testing::read_text_file;
 
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // While a program writes the new files, a signal that ends the run puts
 // the earlier ones back over what it wrote and removes a new file where
 // there was none.
@@ -32,12 +29,12 @@ TEST(EarlierFilesAside, InterruptedRunPutsTheEarlierFilesBack) {
     testing::ScratchFolder folder;
     const std::string image = folder.file("game.bin");
     const std::string cue = folder.file("game.cue");
-    write_text(image, "earlier image");
+    testing::write_text_file(image, "earlier image");
     const std::optional<int> ended = testing::signal_ending_child([&] {
         install_interrupt_cleanup();
         EarlierFilesAside earlier({{image, "output image"}, {cue, "cue sheet"}});
-        write_text(image, "part of a new");
-        write_text(cue, "part of a new");
+        testing::write_text_file(image, "part of a new");
+        testing::write_text_file(cue, "part of a new");
         ::raise(SIGINT);
     });
     EXPECT_EQ(ended, SIGINT);
@@ -50,8 +47,8 @@ TEST(EarlierFilesAside, InterruptedRunPutsTheEarlierFilesBack) {
 TEST(EarlierFilesAside, FileThatCannotBeMovedAsideIsNamed) {
     testing::ScratchFolder folder;
     fs::create_directories(folder.file("locked"));
-    write_text(folder.file("game.bin"), "earlier image");
-    write_text(folder.file("locked/game.cue"), "earlier cue");
+    testing::write_text_file(folder.file("game.bin"), "earlier image");
+    testing::write_text_file(folder.file("locked/game.cue"), "earlier cue");
     fs::permissions(folder.file("locked"), fs::perms(0555));
     fs::permissions(folder.path(), fs::perms(0777));
     fs::permissions(folder.file("game.bin"), fs::perms(0666));
@@ -72,11 +69,11 @@ TEST(EarlierFilesAside, FileThatCannotBeMovedAsideIsNamed) {
 TEST(EarlierFilesAside, EarlierFileIsNotMovedOverATakenName) {
     testing::ScratchFolder folder;
     const std::string image = folder.file("game.bin");
-    write_text(image, "earlier image");
+    testing::write_text_file(image, "earlier image");
     const std::string pid = std::to_string(::getpid());
-    write_text(folder.file(".game.bin." + pid + ".earlier"), "taken 0");
+    testing::write_text_file(folder.file(".game.bin." + pid + ".earlier"), "taken 0");
     for (int taken = 1; taken < 100; ++taken) {
-        write_text(folder.file(".game.bin." + pid + "-" + std::to_string(taken) + ".earlier"),
+        testing::write_text_file(folder.file(".game.bin." + pid + "-" + std::to_string(taken) + ".earlier"),
                    "taken " + std::to_string(taken));
     }
     const std::string before = testing::folder_snapshot(folder.path().string());

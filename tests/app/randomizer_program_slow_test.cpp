@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,9 @@ using testing::with;
 
 const std::vector<std::string> CLASSIC{"--mode=classic", "--instant-text=N", "--preset=default"};
 
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 TEST(RandomizerProgramSlow, NormalRunBuildsTheImageAndLeavesTheInput) {
     RandomizerFolder folder;
-    write_text(folder.file("game.bin"), "earlier image");
+    testing::write_text_file(folder.file("game.bin"), "earlier image");
     const fs::file_time_type input_written = fs::last_write_time(folder.file("input.bin"));
     const ProgramOutcome run = folder.run(with(CLASSIC, {"--outputrom=game.bin"}));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -48,8 +45,8 @@ TEST(RandomizerProgramSlow, NormalRunBuildsTheImageAndLeavesTheInput) {
 // image and cue sheet back over what the build tool wrote.
 TEST(RandomizerProgramSlow, RunEndedWhileTheImageIsBuiltKeepsTheEarlierImage) {
     RandomizerFolder folder;
-    write_text(folder.file("game.bin"), "earlier image");
-    write_text(folder.file("game.cue"), "earlier cue");
+    testing::write_text_file(folder.file("game.bin"), "earlier image");
+    testing::write_text_file(folder.file("game.cue"), "earlier cue");
     // The stand-in writes part of an image, then the run is ended.
     folder.replace_tool("mkpsxiso", "printf part > \"$3\"\nkill -TERM $PPID\nexit 1");
     const ProgramOutcome run = folder.run(with(CLASSIC, {"--outputrom=game.bin"}));
@@ -71,8 +68,8 @@ TEST(RandomizerProgramSlow, PatchedFilesPastTheFileSizeLimitKeepTheEarlierPair) 
     testing::write_file(folder.file("given/DATAS.BIN"), files.dataArchive);
     testing::write_file(folder.file("given/KELM_CD.EXE"), files.mainExecutable);
     fs::create_directories(folder.file("patched"));
-    write_text(folder.file("patched/DATAS.BIN"), "earlier archive");
-    write_text(folder.file("patched/KELM_CD.EXE"), "earlier executable");
+    testing::write_text_file(folder.file("patched/DATAS.BIN"), "earlier archive");
+    testing::write_text_file(folder.file("patched/KELM_CD.EXE"), "earlier executable");
     const std::uint64_t limit = files.dataArchive.size() / 2;
     ASSERT_GT(limit, files.mainExecutable.size() + 8192);
 

@@ -42,6 +42,10 @@ std::string read_text_file(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+void write_text_file(const std::string& path, const std::string& text) {
+    write_file(path, ByteArray(text.begin(), text.end()));
+}
+
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {

@@ -31,6 +31,8 @@ void write_file(const std::string& path, const ByteArray& bytes);
 ByteArray read_file(const std::string& path);
 // The whole contents of a file as text.
 std::string read_text_file(const std::string& path);
+// Writes the text to a file, replacing it.
+void write_text_file(const std::string& path, const std::string& text);
 // The names in the folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
 
